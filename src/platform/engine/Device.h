@@ -1,0 +1,42 @@
+// What the engine knows of the device it runs on; the client sets it from options, tests set it directly.
+#pragma once
+#include <string>
+
+namespace engine {
+
+enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+
+// Numeric platform codes the system tests.
+namespace platform_code {
+constexpr int OSXEditor = 0;
+constexpr int OSXPlayer = 1;
+constexpr int WindowsPlayer = 2;
+constexpr int WindowsEditor = 7;
+constexpr int IPhonePlayer = 8;
+constexpr int Android = 11;
+constexpr int LinuxPlayer = 13;
+constexpr int LinuxEditor = 16;
+}  // namespace platform_code
+
+struct DeviceProfile {
+  int platform = platform_code::Android;
+  bool isMobilePlatform = true;
+  bool isEditor = false;
+  std::string persistentDataPath = "./data";
+  std::string dataPath = "./client.apk";          // on the Android player: the package archive
+  std::string streamingAssetsPath = "jar:file://./client.apk!/assets";
+  std::string temporaryCachePath = "./cache";
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+  std::string systemLanguage = "English";  // engine language names: "English", "ChineseSimplified", ...
+  int processorCount = 8;
+  int systemMemorySize = 4096;    // MB
+  int graphicsMemorySize = 1024;  // MB
+  int graphicsDeviceVendorID = 0x5143;
+  std::string deviceModel = "Headless";
+  std::string deviceUniqueIdentifier = "headless-device";
+  std::string operatingSystem = "Android OS 12";
+  NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+};
+
+}  // namespace engine

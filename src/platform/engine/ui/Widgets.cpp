@@ -1,0 +1,139 @@
+#include "platform/engine/ui/Widgets.h"
+
+#include <algorithm>
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
+
+namespace engine {
+
+void Image::SetNativeSize() {
+  if (!sprite) return;
+  if (auto rt = GetComponent<RectTransform>()) rt->sizeDelta = {sprite->rect.width, sprite->rect.height};
+}
+
+void Slider::set_value(float v) {
+  v = std::clamp(v, minValue, maxValue);
+  if (v == value_) return;
+  value_ = v;
+  auto listeners = onValueChanged;
+  for (auto& fn : listeners) fn(v);
+}
+
+void Button::Click() {
+  if (!interactable || !isActiveAndEnabled()) return;
+  auto listeners = onClick_;  // a listener may add or clear listeners
+  for (auto& fn : listeners) fn();
+}
+
+namespace {
+Ptr<Camera> FindMainCamera(const Ptr<GameObject>& go) {
+  if (!go || !go->activeInHierarchy()) return {};
+  if (go->tag == "MainCamera")
+    if (auto c = go->GetComponent<Camera>()) return c;
+  for (auto& ch : go->children())
+    if (auto c = FindMainCamera(ch)) return c;
+  return {};
+}
+
+template <class T>
+T Field(const nlohmann::json& f, const char* key, T fallback) {
+  if (!f.contains(key)) return fallback;
+  try {
+    return f[key].get<T>();
+  } catch (const std::exception&) {
+    Log::Error(std::string("Prefab field \"") + key + "\" has the wrong type");
+    return fallback;
+  }
+}
+Vec2 Field2(const nlohmann::json& f, const char* key, Vec2 fallback) {
+  if (f.contains(key) && f[key].is_array() && f[key].size() == 2 && f[key][0].is_number() && f[key][1].is_number())
+    return {f[key][0].get<float>(), f[key][1].get<float>()};
+  return fallback;
+}
+Color FieldColor(const nlohmann::json& f, Color fallback) {
+  if (f.contains("color") && f["color"].is_array() && f["color"].size() == 4) {
+    auto& c = f["color"];
+    return {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
+  }
+  return fallback;
+}
+}  // namespace
+
+Ptr<Camera> Camera::main() {
+  for (auto& r : Engine::Current().Roots())
+    if (auto c = FindMainCamera(r)) return c;
+  return {};
+}
+
+void RegisterBuiltinComponents() {
+  using nlohmann::json;
+  ComponentRegistry::Register("RectTransform", [](GameObject& go, const json& f) {
+    auto c = go.AddComponent<RectTransform>();
+    c->anchorMin = Field2(f, "anchorMin", c->anchorMin);
+    c->anchorMax = Field2(f, "anchorMax", c->anchorMax);
+    c->pivot = Field2(f, "pivot", c->pivot);
+    c->anchoredPosition = Field2(f, "anchoredPosition", c->anchoredPosition);
+    c->sizeDelta = Field2(f, "sizeDelta", c->sizeDelta);
+    return Ptr<Component>(c);
+  });
+  ComponentRegistry::Register("Canvas", [](GameObject& go, const json& f) {
+    auto c = go.AddComponent<Canvas>();
+    c->sortingOrder = Field(f, "sortingOrder", 0);
+    return Ptr<Component>(c);
+  });
+  ComponentRegistry::Register("CanvasScaler", [](GameObject& go, const json& f) {
+    auto c = go.AddComponent<CanvasScaler>();
+    c->referenceResolution = Field2(f, "referenceResolution", c->referenceResolution);
+    c->set_matchWidthOrHeight(Field(f, "matchWidthOrHeight", 0.f));
+    return Ptr<Component>(c);
+  });
+  ComponentRegistry::Register("CanvasGroup", [](GameObject& go, const json& f) {
+    auto c = go.AddComponent<CanvasGroup>();
+    c->set_alpha(Field(f, "alpha", 1.f));
+    return Ptr<Component>(c);
+  });
+  ComponentRegistry::Register("Image", [](GameObject& go, const json& f) {
+    auto c = go.AddComponent<Image>();
+    c->color = FieldColor(f, c->color);
+    std::string type = Field<std::string>(f, "imageType", "Simple");
+    if (type == "Filled") c->type = Image::Type::Filled;
+    else if (type == "Sliced") c->type = Image::Type::Sliced;
+    else if (type == "Tiled") c->type = Image::Type::Tiled;
+    c->set_fillAmount(Field(f, "fillAmount", 1.f));
+    c->raycastTarget = Field(f, "raycastTarget", true);
+    return Ptr<Component>(c);
+  });
+  ComponentRegistry::Register("RawImage", [](GameObject& go, const json& f) {
+    auto c = go.AddComponent<RawImage>();
+    c->color = FieldColor(f, c->color);
+    return Ptr<Component>(c);
+  });
+  ComponentRegistry::Register("Text", [](GameObject& go, const json& f) {
+    auto c = go.AddComponent<Text>();
+    c->text = Field<std::string>(f, "text", "");
+    c->fontSize = Field(f, "fontSize", 24);
+    c->color = FieldColor(f, c->color);
+    return Ptr<Component>(c);
+  });
+  ComponentRegistry::Register("Slider", [](GameObject& go, const json& f) {
+    auto c = go.AddComponent<Slider>();
+    c->minValue = Field(f, "minValue", 0.f);
+    c->maxValue = Field(f, "maxValue", 1.f);
+    c->set_value(Field(f, "value", 0.f));
+    return Ptr<Component>(c);
+  });
+  ComponentRegistry::Register("Button", [](GameObject& go, const json& f) {
+    auto c = go.AddComponent<Button>();
+    c->interactable = Field(f, "interactable", true);
+    return Ptr<Component>(c);
+  });
+  ComponentRegistry::Register("Camera", [](GameObject& go, const json& f) {
+    auto c = go.AddComponent<Camera>();
+    (void)f;
+    return Ptr<Component>(c);
+  });
+}
+
+}  // namespace engine
