@@ -12,6 +12,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/Tween.h"
+#include "platform/engine/net/WebClient.h"
 
 namespace engine {
 
@@ -49,6 +50,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   resources_ = std::make_unique<Resources>(options_.builtinDir);
   tweens_ = std::make_unique<TweenManager>();
   quality_ = std::make_unique<QualitySettings>();
+  web_ = std::make_unique<WebClient>();
+  web_->SetReachability(options_.device.internetReachability);
   RegisterBuiltinComponents();
 }
 
@@ -64,6 +67,7 @@ Engine::~Engine() {
   for (auto& s : routines_) s->stopped = true;
   SweepRoutines();
   tweens_->KillAll();
+  web_.reset();
   prefs_.reset();
   hooks_.clear();
   g_current = previous_;
@@ -103,6 +107,7 @@ void Engine::Step() {
   DeliverMessages();
   RunStarts();
   RunFixedUpdates();
+  web_->Update(unscaledTime_);  // unscaled: a time scale of 0 must not freeze time-outs
   RunHooks(FramePhase::BeforeUpdate);
   RunUpdates(false);
   ResumeRoutines(WaitKind::Frame);
@@ -409,12 +414,16 @@ void Engine::PostApplicationFocus(bool focused) {
   messages_.push_back({2, "", "", "", focused});
 }
 
-void Engine::set_reachability(NetworkReachability r) { options_.device.internetReachability = r; }
+void Engine::set_reachability(NetworkReachability r) {
+  options_.device.internetReachability = r;
+  web_->SetReachability(r);
+}
 
 SettingsStore& Engine::prefs() { return *prefs_; }
 Resources& Engine::resources() { return *resources_; }
 TweenManager& Engine::tweens() { return *tweens_; }
 QualitySettings& Engine::quality() { return *quality_; }
+WebClient& Engine::web() { return *web_; }
 
 namespace Time {
 double time() { return Engine::Current().time(); }

@@ -18,6 +18,7 @@ class SettingsStore;
 class Resources;
 class TweenManager;
 class QualitySettings;
+class WebClient;
 
 // Points in a frame where other parts of the engine hook their per-frame work.
 enum class FramePhase {
@@ -90,6 +91,7 @@ class Engine {
   Resources& resources();
   TweenManager& tweens();
   QualitySettings& quality();
+  WebClient& web();  // web requests; stepped once per frame before Update
   // Called when reachability is read, so tests can switch the network at run time.
   NetworkReachability reachability() const { return options_.device.internetReachability; }
   void set_reachability(NetworkReachability r);
@@ -153,6 +155,7 @@ class Engine {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<QualitySettings> quality_;
+  std::unique_ptr<WebClient> web_;
   Engine* previous_ = nullptr;
 };
 
