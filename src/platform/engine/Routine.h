@@ -6,6 +6,10 @@
 // The first step runs inside StartCoroutine. "Next frame" resumes in the next frame's routine
 // phase (after Update), "end of frame" in the same frame after LateUpdate. A routine stops when
 // its component is destroyed or its object deactivated.
+//
+// GCC 12 destroys temporaries of a co_await expression twice. Name an awaiter that holds objects
+// with destructors before awaiting it: `engine::WaitUntil w(std::move(cond)); co_await w;`, and
+// keep lambdas passed inline to capture only pointers and references.
 #pragma once
 #include <coroutine>
 #include <functional>

@@ -1,0 +1,140 @@
+// Cost of the binder's calls against bare lua_CFunctions, and of the host's per-frame script call.
+#include <benchmark/benchmark.h>
+
+#include "platform/engine/Log.h"
+#include "platform/lua/Binder.h"
+#include "platform/lua/State.h"
+
+namespace {
+
+constexpr int kCallsPerLoop = 1000;
+
+struct Counter {
+  double total = 0;
+  double Add(double n) { return total += n; }
+  static double Sum(double a, double b) { return a + b; }
+};
+
+int BareSum(lua_State* L) {
+  double a = luaL_checknumber(L, 1);
+  double b = luaL_checknumber(L, 2);
+  lua_pushnumber(L, a + b);
+  return 1;
+}
+
+int BareAdd(lua_State* L) {
+  auto* c = static_cast<Counter*>(luaL_checkudata(L, 1, "BareCounter"));
+  c->total += luaL_checknumber(L, 2);
+  lua_pushnumber(L, c->total);
+  return 1;
+}
+
+// One state with both the bound and the bare versions, and the loops that call them.
+struct Fixture {
+  luab::State lua;
+  Fixture() {
+    engine::Log::SetPrintToStderr(false);
+    lua_State* L = lua.L();
+    luab::Class<Counter>(lua, "Bench.Counter").Constructor<>().Static<&Counter::Sum>("Sum").Method<&Counter::Add>("Add");
+    lua_pushcfunction(L, BareSum);
+    lua_setglobal(L, "BareSum");
+    new (lua_newuserdata(L, sizeof(Counter))) Counter();
+    luaL_newmetatable(L, "BareCounter");
+    lua_newtable(L);
+    lua_pushcfunction(L, BareAdd);
+    lua_setfield(L, -2, "Add");
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "bareCounter");
+    lua.DoString(R"(
+      boundCounter = Counter.New()
+      function StaticLoop(f, n) local s = 0 for i = 1, n do s = f(s, 1) end return s end
+      function MethodLoop(obj, n) local s = 0 for i = 1, n do s = obj:Add(1) end return s end
+      function Frame(dt) frameTotal = (frameTotal or 0) + dt end
+    )");
+  }
+  // Runs loop(arg, kCallsPerLoop) from C++.
+  void RunLoop(const char* loop, const char* arg) {
+    lua_State* L = lua.L();
+    lua_getglobal(L, loop);
+    lua_getglobal(L, arg);
+    lua_pushinteger(L, kCallsPerLoop);
+    lua_call(L, 2, 1);
+    lua_pop(L, 1);
+  }
+};
+
+Fixture& Shared() {
+  static Fixture f;
+  return f;
+}
+
+void BM_StaticBare(benchmark::State& st) {
+  for (auto _ : st) Shared().RunLoop("StaticLoop", "BareSum");
+  st.SetItemsProcessed(st.iterations() * kCallsPerLoop);
+}
+void BM_StaticBound(benchmark::State& st) {
+  lua_State* L = Shared().lua.L();
+  lua_getglobal(L, "Counter");
+  lua_getfield(L, -1, "Sum");
+  lua_setglobal(L, "BoundSum");
+  lua_pop(L, 1);
+  for (auto _ : st) Shared().RunLoop("StaticLoop", "BoundSum");
+  st.SetItemsProcessed(st.iterations() * kCallsPerLoop);
+}
+void BM_MethodBare(benchmark::State& st) {
+  for (auto _ : st) Shared().RunLoop("MethodLoop", "bareCounter");
+  st.SetItemsProcessed(st.iterations() * kCallsPerLoop);
+}
+void BM_MethodBound(benchmark::State& st) {
+  for (auto _ : st) Shared().RunLoop("MethodLoop", "boundCounter");
+  st.SetItemsProcessed(st.iterations() * kCallsPerLoop);
+}
+
+// The host's per-frame call of a stored script function.
+void BM_FrameCallBarePcall(benchmark::State& st) {
+  lua_State* L = Shared().lua.L();
+  lua_getglobal(L, "Frame");
+  int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (auto _ : st) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    lua_pushnumber(L, 0.016);
+    if (lua_pcall(L, 1, 0, 0) != 0) lua_pop(L, 1);
+  }
+  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+}
+// The same with a traceback handler, as every call of the host has one.
+void BM_FrameCallBarePcallTraceback(benchmark::State& st) {
+  lua_State* L = Shared().lua.L();
+  lua_getglobal(L, "Frame");
+  int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_getglobal(L, "debug");
+  lua_getfield(L, -1, "traceback");
+  int tb = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pop(L, 1);
+  for (auto _ : st) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, tb);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+    lua_pushnumber(L, 0.016);
+    if (lua_pcall(L, 1, 0, -3) != 0) lua_pop(L, 1);
+    lua_pop(L, 1);
+  }
+  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  luaL_unref(L, LUA_REGISTRYINDEX, tb);
+}
+void BM_FrameCallFunctionRef(benchmark::State& st) {
+  auto f = Shared().lua.GetFunction("Frame");
+  for (auto _ : st) f.Call(0.016);
+}
+
+BENCHMARK(BM_StaticBare);
+BENCHMARK(BM_StaticBound);
+BENCHMARK(BM_MethodBare);
+BENCHMARK(BM_MethodBound);
+BENCHMARK(BM_FrameCallBarePcall);
+BENCHMARK(BM_FrameCallBarePcallTraceback);
+BENCHMARK(BM_FrameCallFunctionRef);
+
+}  // namespace
+
+BENCHMARK_MAIN();
