@@ -1,0 +1,60 @@
+// Build constants and the settings accessors. Every accessor reads the settings asset on each call.
+#pragma once
+#include <array>
+#include <string>
+
+#include "framework/GameMode.h"
+#include "framework/PlatformSet.h"
+#include "framework/SDKType.h"
+
+namespace AppFramework {
+
+class AppConst {
+ public:
+  static constexpr int32_t TimerInterval = 1;
+  static constexpr const char* LuaTempDir = "LuaTemp/";
+  // File extension of resource bundles and Lua bundles; the packer and every bundle reader use this one.
+  static constexpr const char* ExtName = ".bundle";
+  static constexpr const char* AssetDir = "StreamingAssets";
+
+  // Gate base addresses by GameMode (no trailing "/"; the gate query appends "/" + command).
+  static const std::array<std::string, 9> Gate_Urls;
+
+  // AppName + "_", computed on first use; readable and writable by the scripts.
+  static std::string& AppPrefix();
+  // Set by the scripts; "" until then.
+  static std::string& UserId();
+  // Tests: forget AppPrefix and UserId so they are computed again.
+  static void ResetStatics();
+
+  static GameMode Mode();
+  static std::string ModeUrl();
+  static bool DebugMode();
+  static bool ExampleMode();
+  static bool LogMode();
+  static PlatformSet ConfigPlatform();
+  static SDKType SDK();  // NONE in a debug build
+  static bool IsShootLog();
+  static bool UpdateMode();
+  static bool LuaByteMode();
+  static bool LuaBundleMode();
+  static std::string ResVersion();
+  static std::string WebUrl();
+  static std::string BackUpWebUrl();
+  // ModeUrl when set, else Gate_Urls[Mode]; "" (with a logged error) for a Mode outside the table.
+  static std::string GateUrl();
+  static int32_t FrameRate();
+  static std::string ResPath();
+  static std::string RelativeResPath();
+  static bool IsForceLoadPathRes();
+  static std::string AppName();
+  static int32_t SocketPort();
+  static std::string SocketAddress();
+  static bool IsPlayBackgroundSound();
+  static bool IsPlayEffectSound();
+  static float BackgroundSoundVolumeRate();
+  static float EffectSoundVolumeRate();
+  static std::string FrameworkRoot();  // project data folder + "/AppFramework"
+};
+
+}  // namespace AppFramework
