@@ -6,6 +6,7 @@
 #include "framework/GameMode.h"
 #include "framework/PlatformSet.h"
 #include "framework/SDKType.h"
+#include "platform/engine/bundle/BundleFormat.h"
 
 namespace AppFramework {
 
@@ -13,8 +14,8 @@ class AppConst {
  public:
   static constexpr int32_t TimerInterval = 1;
   static constexpr const char* LuaTempDir = "LuaTemp/";
-  // File extension of resource bundles and Lua bundles; the packer and every bundle reader use this one.
-  static constexpr const char* ExtName = ".bundle";
+  // File extension of resource bundles and Lua bundles: the engine's bundle format owns the value.
+  static constexpr const char* ExtName = engine::kBundleFileExtension;
   static constexpr const char* AssetDir = "StreamingAssets";
 
   // Gate base addresses by GameMode (no trailing "/"; the gate query appends "/" + command).
