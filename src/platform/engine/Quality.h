@@ -16,6 +16,9 @@ class QualitySettings {
   float lodBias = 1.f;
   float shadowDistance = 40.f;
   int shadows = 2;  // 0 off, 1 hard only, 2 all
+  bool softParticles = false;
+  bool realtimeReflectionProbes = true;
+  bool billboardsFaceCameraPosition = true;
 
   void SetQualityLevel(int index) {
     if (index >= 0 && index < static_cast<int>(names.size())) level = index;
