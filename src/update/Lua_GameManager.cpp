@@ -1,0 +1,229 @@
+#include "update/Lua_GameManager.h"
+
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <exception>
+
+#include "framework/AppConst.h"
+#include "framework/GameSettingsAsset.h"
+#include "framework/Localization.h"
+#include "framework/NotiConst.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SettingsStore.h"
+#include "script_host/LocalTime.h"
+#include "script_host/LuaBinder.h"
+#include "script_host/Lua_LuaManager.h"
+#include "sdk/SDKManager.h"
+#include "services/Lua_NetworkManager.h"
+#include "services/Lua_TimerManager.h"
+#include "services/ResourceManager.h"
+
+namespace AppFramework {
+
+using engine::Log;
+
+void Register_Lua_GameManager(lua_State* L);
+
+namespace {
+// The scripts get the class when the host binds its classes.
+const bool kBindingAdded = (LuaBinder::Add("AppFramework.Lua_GameManager", &Register_Lua_GameManager), true);
+}  // namespace
+
+// ---- ResInfoDic ----
+
+ResInfo* ResInfoDic::Find(const std::string& name) {
+  auto it = index_.find(name);
+  return it == index_.end() ? nullptr : &items_[it->second];
+}
+
+const ResInfo* ResInfoDic::Find(const std::string& name) const {
+  auto it = index_.find(name);
+  return it == index_.end() ? nullptr : &items_[it->second];
+}
+
+void ResInfoDic::Set(ResInfo info) {
+  if (auto* known = Find(info.ResName)) {
+    *known = std::move(info);
+    return;
+  }
+  index_.emplace(info.ResName, items_.size());
+  items_.push_back(std::move(info));
+}
+
+void ResInfoDic::Clear() {
+  items_.clear();
+  index_.clear();
+}
+
+// ---- lifecycle ----
+
+void Lua_GameManager::Init() {
+  ++InitCount;
+  if (auto go = gameObject()) go->DontDestroyOnLoad();
+  if (AppConst::DebugMode()) OnResourceInited();
+  else CheckIsLoadSAssets();
+  CheckIPV6();
+  engine::Engine::Current().set_targetFrameRate(GameSettingsAsset::Get().GameFrameRate);
+}
+
+void Lua_GameManager::CheckIsLoadSAssets() {
+  Log::Info("No IPhone");
+  ResourceManager::SetIsLoadSAssets(false);
+  Notify(NotiConst::UPDATE_ISLOADSASSET);
+  StartExtractResource();
+}
+
+void Lua_GameManager::CheckIPV6() {
+  // Only the first address counts; the answer is recorded and decides nothing.
+  int family = AF_UNSPEC;
+  bool found = false;
+  // The headless device stands in for the phone's network: offline, every lookup fails.
+  if (engine::Engine::Current().reachability() != engine::NetworkReachability::NotReachable &&
+      !NetworkProbeHost.empty()) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* result = nullptr;
+    if (getaddrinfo(NetworkProbeHost.c_str(), nullptr, &hints, &result) == 0 && result) {
+      found = true;
+      family = result->ai_family;
+    }
+    if (result) freeaddrinfo(result);
+  }
+  if (!found) {
+    Log::Info("local InterNetwork");
+    AppendDiary("localNetwork end\t");
+  } else if (family == AF_INET6) {
+    Log::Info("Connect InterNetworkV6");
+    AppendDiary("NetworkV6 end\t");
+  } else {
+    Log::Info("Connect InterNetwork");
+    AppendDiary("NetworkV4 end\t");
+  }
+}
+
+void Lua_GameManager::OnResourceInited() {
+  TrackStartStep(TDStartGameStep::UpdateResOK);
+  if (auto res = ResManager()) res->Initialize("StreamingAssets");
+  else Log::Error("OnResourceInited: no ResourceManager");
+  Notify(NotiConst::UPDATE_MESSAGE, Localization::GetLanKeyWord("Go to Login", "StartLogin"));
+  Notify(NotiConst::UPDATE_END);
+  TrackStartStep(TDStartGameStep::ClientUpdateOk);
+}
+
+void Lua_GameManager::OnInitializeLuaStartup() {
+  Log::Info("GAME_STARTUP_CHILD_FRAMEWORK:" + Now());
+  Notify(NotiConst::GAME_STARTUP_CHILD_FRAMEWORK);
+  facade().RemoveManager<Lua_TimerManager>();
+}
+
+void Lua_GameManager::Update() {
+  // The function may replace or release itself while it runs; the call allows that.
+  if (m_luaUpdate) m_luaUpdate.Call();
+}
+
+void Lua_GameManager::OnDestroy() {
+  if (auto lua = LuaManager()) lua->Close();
+  Log::Info("~GameManager was destroyed");
+}
+
+// ---- script hooks ----
+
+void Lua_GameManager::RegisterUpdate(luab::FunctionRef func) { m_luaUpdate = std::move(func); }
+
+void Lua_GameManager::GetIsNeedUpdateRes(luab::FunctionRef func) {
+  reqCount = 0;
+  downCount = 0;
+  _onIsNeedUpdateRes = std::move(func);
+  if (!AppConst::UpdateMode() || ResourceManager::IsLoadSAssets()) {
+    ProcessIsNeedUpdateRes(0);
+    return;
+  }
+  StartCheckAndGetServerResDir();
+}
+
+void Lua_GameManager::ProcessIsNeedUpdateRes(int32_t uState) {
+  if (!_onIsNeedUpdateRes) return;
+  if (uState == 2) {
+    _onIsNeedUpdateRes.Call(uState);  // kept for the final answer
+    return;
+  }
+  // The final answer: taken out first, so a check started by the function itself stays stored.
+  luab::FunctionRef func = std::move(_onIsNeedUpdateRes);
+  func.Call(uState);
+}
+
+void Lua_GameManager::SendNetErr() {
+  Notify(NotiConst::UPDATE_MESSAGE, Localization::GetLanKeyWord("Network Error! Please check your connection.", "NetErr"));
+  ProcessIsNeedUpdateRes(2);
+}
+
+std::string Lua_GameManager::PersistPath2Url(const std::string& path) {
+  if (path.find("file://") != std::string::npos) return path;
+  return "file://" + path;
+}
+
+// ---- vocabulary shared by the stages ----
+
+void Lua_GameManager::Notify(const char* name) { facade().SendMessageCommand(name); }
+
+void Lua_GameManager::Notify(const char* name, const std::string& text) { facade().SendMessageCommand(name, text); }
+
+void Lua_GameManager::Notify(const char* name, float value) { facade().SendMessageCommand(name, value); }
+
+namespace {
+// Analytics must never stop the update: failures of the SDK side are logged and passed over.
+template <class F>
+void WithSDK(const char* what, F&& f) {
+  auto sdk = AppFacade::Instance().GetManager<SDKManager>();
+  if (!sdk) {
+    Log::Warning(std::string(what) + ": no SDKManager");
+    return;
+  }
+  try {
+    f(*sdk);
+  } catch (const std::exception& e) {
+    Log::Error(std::string(what) + " failed: " + e.what());
+  }
+}
+}  // namespace
+
+void Lua_GameManager::TrackStartStep(TDStartGameStep step) {
+  WithSDK("TDAnalyticsTrackStartStep", [&](SDKManager& sdk) { sdk.TDAnalyticsTrackStartStep(step); });
+}
+
+void Lua_GameManager::SendEventToVell(const std::string& eventName, const std::string& bKey,
+                                      const std::string& bValue) {
+  WithSDK("SendEventToVell", [&](SDKManager& sdk) { sdk.SendEventToVell(eventName, bKey, bValue); });
+}
+
+const std::unordered_map<std::string, Lua_GameManager::AttributionToken>& Lua_GameManager::AttributionTokens() {
+  static const std::unordered_map<std::string, AttributionToken> tokens = {
+      {"dorvfirstgetresdir", {"h7rd2k", "c3rd9m"}},
+      {"dorvfirstupdatebegin", {"h7ub4p", "c3ub6q"}},
+      {"dorvfirstupdateend", {"h7ue8s", "c3ue1t"}},
+  };
+  return tokens;
+}
+
+void Lua_GameManager::SendFirstRunReport(const std::string& flagKey) {
+  if (engine::PlayerPrefs::GetInt(flagKey, 0) != 0) return;
+  auto token = AttributionTokens().find(flagKey);
+  if (token == AttributionTokens().end()) {
+    Log::Error("SendFirstRunReport: no attribution token for " + flagKey);
+    return;
+  }
+  bool haiWai = SDKManager::GetConfigPlatform() == static_cast<int>(PlatformSet::HaiWai);
+  const std::string& value = haiWai ? token->second.haiWai : token->second.other;
+  WithSDK("SubGameData", [&](SDKManager& sdk) { sdk.SubGameData(value); });
+  engine::PlayerPrefs::SetInt(flagKey, 1);
+  engine::PlayerPrefs::Save();
+}
+
+void Lua_GameManager::AppendDiary(const std::string& entry) { Lua_NetworkManager::AppendLog(entry); }
+
+std::string Lua_GameManager::Now() { return NowText(); }
+
+}  // namespace AppFramework
