@@ -1,0 +1,1 @@
+#include "services/Lua_ObjectPoolManager.h"
