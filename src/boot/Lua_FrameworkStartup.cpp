@@ -1,12 +1,12 @@
 #include "boot/Lua_FrameworkStartup.h"
 
 #include <cstdint>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
 #include "boot/QN_Game.h"
 #include "boot/StartUpCommand.h"
 #include "framework/AppFacade.h"
+#include "framework/LocalTime.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Tween.h"
 #include "sdk/SDKManager.h"
@@ -14,15 +14,6 @@
 namespace AppFramework {
 
 namespace {
-
-std::string Now() {
-  std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-  return buf;
-}
 
 // "code" is an integer, written as a number or as its decimal text.
 bool IsIntegerCode(const nlohmann::json& code) {
@@ -94,12 +85,12 @@ void Lua_FrameworkStartup::ChangeToGameLogo() {
 engine::Routine Lua_FrameworkStartup::StartUp() {
   co_await engine::WaitForSeconds(3);
   if (auto cam = engine::Camera::main()) cam->clearFlags = engine::Camera::ClearFlags::Depth;
-  engine::Log::Info("Lua_FrameworkStartup Awake:" + Now());
+  engine::Log::Info("Lua_FrameworkStartup Awake:" + NowText());
   if (IsStartup) {
     AppFacade::Instance().Main = Self<engine::Component>();
     AppFacade::Instance().StartUp();
   }
-  engine::Log::Info("Lua_FrameworkStartup Awake End:" + Now());
+  engine::Log::Info("Lua_FrameworkStartup Awake End:" + NowText());
 }
 
 void Lua_FrameworkStartup::StartUpCoroutine() { StartCoroutine(StartUp()); }

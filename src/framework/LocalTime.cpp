@@ -1,4 +1,4 @@
-#include "script_host/LocalTime.h"
+#include "framework/LocalTime.h"
 
 #include <ctime>
 

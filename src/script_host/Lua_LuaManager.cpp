@@ -17,7 +17,7 @@
 #include "platform/lua/Reader.h"
 #include "platform/lua/Stack.h"
 #include "platform/lua/RoutineBridge.h"
-#include "script_host/LocalTime.h"
+#include "framework/LocalTime.h"
 #include "script_host/LuaBinder.h"
 
 extern "C" {

@@ -11,7 +11,7 @@
 #include "platform/engine/Routine.h"
 #include "platform/lua/Reference.h"
 #include "platform/lua/State.h"
-#include "script_host/LocalTime.h"
+#include "framework/LocalTime.h"
 #include "script_host/LuaLoader.h"
 #include "script_host/Util.h"
 

@@ -12,7 +12,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SettingsStore.h"
-#include "script_host/LocalTime.h"
+#include "framework/LocalTime.h"
 #include "script_host/LuaBinder.h"
 #include "script_host/Lua_LuaManager.h"
 #include "sdk/SDKManager.h"
