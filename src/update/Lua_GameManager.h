@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,9 @@
 #include "sdk/TDStartGameStep.h"
 
 namespace AppFramework {
+
+class HotUpdatePipeline;
+class ManagerUpdateHost;
 
 // One file of a file list.
 struct ResInfo {
@@ -144,6 +148,12 @@ class Lua_GameManager : public MVC_Manager {
  private:
   void CheckIsLoadSAssets();
   void CheckIPV6();
+
+  // The stages' logic (update/pipeline/), made on first use.
+  friend class ManagerUpdateHost;
+  HotUpdatePipeline& Pipeline();
+  std::shared_ptr<ManagerUpdateHost> pipelineHost_;
+  std::shared_ptr<HotUpdatePipeline> pipeline_;
 };
 
 }  // namespace AppFramework

@@ -1,7 +1,7 @@
 // Parallel download run and the addresses of the resource servers.
 #include "framework/AppConst.h"
-#include "platform/engine/Log.h"
 #include "update/Lua_GameManager.h"
+#include "update/pipeline/HotUpdatePipeline.h"
 
 namespace AppFramework {
 
@@ -15,9 +15,8 @@ std::string Lua_GameManager::GetPlatformWebUrl() const {
 engine::Routine Lua_GameManager::Download(std::vector<std::string> files,
                                           std::function<std::string(const std::string&)> getUrlFunc,
                                           std::function<void(const std::string&)> callback, bool isNet) {
-  (void)getUrlFunc, (void)callback, (void)isNet;
-  engine::Log::Warning("[GameManager] download run is not built yet (" + std::to_string(files.size()) + " entries)");
-  co_return;
+  engine::Routine run = Pipeline().Download(std::move(files), std::move(getUrlFunc), std::move(callback), isNet);
+  co_await std::move(run);
 }
 
 }  // namespace AppFramework

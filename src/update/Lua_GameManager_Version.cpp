@@ -1,11 +1,9 @@
 // Version check and file-list comparison.
-#include "platform/engine/Log.h"
 #include "update/Lua_GameManager.h"
+#include "update/pipeline/HotUpdatePipeline.h"
 
 namespace AppFramework {
 
-void Lua_GameManager::StartGetServerVersionTime() {
-  engine::Log::Warning("[GameManager] version check is not built yet");
-}
+void Lua_GameManager::StartGetServerVersionTime() { StartCoroutine(Pipeline().GetServerVersionTime()); }
 
 }  // namespace AppFramework

@@ -1,12 +1,13 @@
-// The web client of an engine (owned by the engine, stepped once per frame before Update).
+// The web client of an engine: the engine owns it (Engine::web()), steps it once per frame before
+// Update on the engine clock and tells it the device's reachability. Kept for callers that reach
+// it by this name.
 #pragma once
 #include "platform/engine/Engine.h"
 #include "platform/engine/net/WebClient.h"
 
 namespace engine {
 
-WebClient& EngineWebClient(Engine& e);
-// The current engine's client.
-inline WebClient& EngineWebClient() { return EngineWebClient(Engine::Current()); }
+inline WebClient& EngineWebClient(Engine& e) { return e.web(); }
+inline WebClient& EngineWebClient() { return Engine::Current().web(); }
 
 }  // namespace engine

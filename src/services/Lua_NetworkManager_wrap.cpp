@@ -1,0 +1,71 @@
+// Lua_NetworkManager for the scripts: the HTTP requests with their (code, text) callbacks, the
+// request diary, Timeout, RecordUrl and msgTime.
+#include <optional>
+
+#include "platform/lua/Binder.h"
+#include "services/Lua_NetworkManager.h"
+
+namespace AppFramework {
+
+namespace {
+using Self = Lua_NetworkManager;
+
+void HttpPostScript(Self& self, const std::string& url, const std::string& data, const std::string& token,
+                    const std::string& playerid, luab::FunctionRef callback) {
+  self.HttpPost(url, data, token, playerid, Self::ScriptCallback(std::move(callback)));
+}
+void HttpPostNormalScript(Self& self, const std::string& url, const std::string& data, const std::string& token,
+                          const std::string& playerid, luab::FunctionRef callback) {
+  self.HttpPostNormal(url, data, token, playerid, Self::ScriptCallback(std::move(callback)));
+}
+void RecordHttpPostScript(Self& self, const std::string& data, luab::FunctionRef callback) {
+  self.RecordHttpPost(data, Self::ScriptCallback(std::move(callback)));
+}
+void GetGatesInfoScript(Self& self, const std::string& cmd, luab::FunctionRef callback) {
+  self.GetGatesInfo(cmd, Self::ScriptCallback(std::move(callback)));
+}
+void GetGatesInfoByLuaScript(Self& self, const std::string& cmd, luab::FunctionRef callback) {
+  self.GetGatesInfoByLua(cmd, std::move(callback));
+}
+void IdenAuthScript(Self& self, const std::string& appcode, const std::string& host, const std::string& path,
+                    const std::string& name, const std::string& idNo, luab::FunctionRef callback) {
+  Self::TextCallback done;
+  if (callback) {
+    auto fn = std::make_shared<luab::FunctionRef>(std::move(callback));
+    done = [fn](const std::string& text) { fn->CallOnce(text); };
+  }
+  self.IdenAuth(appcode, host, path, name, idNo, std::move(done));
+}
+void AppendLogScript(Self&, const std::string& str) { Self::AppendLog(str); }
+std::string LogStrScript(const Self& self) { return self.LogStr(); }
+int32_t GetTimeout(const Self& self) { return self.Timeout(); }
+void SetTimeout(Self& self, int32_t seconds) { self.SetTimeout(seconds); }
+std::string GetRecordUrl() { return Self::RecordUrl(); }
+void SetRecordUrl(std::string url) { Self::RecordUrl() = std::move(url); }
+std::string GetLogStrBuilder() { return Self::LogStrBuilder; }
+void SetLogStrBuilder(std::string text) { Self::LogStrBuilder = std::move(text); }
+// The scripts pass the engine's objects through; only the policy errors decide.
+bool CheckValidationResultScript(luab::Value, luab::Value, luab::Value, int sslPolicyErrors) {
+  return Self::CheckValidationResult(nullptr, nullptr, nullptr, sslPolicyErrors);
+}
+}  // namespace
+
+void Register_Lua_NetworkManager(lua_State* L) {
+  luab::Class<Lua_NetworkManager>(L, "AppFramework.Lua_NetworkManager")
+      .Method<&HttpPostScript>("HttpPost")
+      .Method<&HttpPostNormalScript>("HttpPostNormal")
+      .Method<&RecordHttpPostScript>("RecordHttpPost")
+      .Method<&GetGatesInfoScript>("GetGatesInfo")
+      .Method<&GetGatesInfoByLuaScript>("GetGatesInfoByLua")
+      .Method<&IdenAuthScript>("IdenAuth")
+      .Method<&Lua_NetworkManager::SendHelpInfo>("SendHelpInfo")
+      .Method<&AppendLogScript>("AppendLog")
+      .Property<&LogStrScript>("LogStr")
+      .Property<&GetTimeout, &SetTimeout>("Timeout")
+      .Field<&Lua_NetworkManager::msgTime>("msgTime")
+      .StaticProperty<&GetRecordUrl, &SetRecordUrl>("RecordUrl")
+      .StaticProperty<&GetLogStrBuilder, &SetLogStrBuilder>("LogStrBuilder")
+      .Static<&CheckValidationResultScript>("CheckValidationResult");
+}
+
+}  // namespace AppFramework

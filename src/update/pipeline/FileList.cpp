@@ -1,0 +1,195 @@
+#include "update/pipeline/FileList.h"
+
+#include <charconv>
+#include <map>
+
+namespace AppFramework::pipeline {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::vector<std::string_view> Split(std::string_view s, char sep) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (;;) {
+    size_t end = s.find(sep, start);
+    if (end == std::string_view::npos) {
+      out.push_back(s.substr(start));
+      return out;
+    }
+    out.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+template <class Int>
+std::optional<Int> ParseDecimal(std::string_view text) {
+  std::string t = Trim(text);
+  if (t.empty()) return std::nullopt;
+  const char* first = t.data();
+  if (*first == '+') ++first;  // a leading plus is still a decimal number
+  Int value{};
+  auto [ptr, ec] = std::from_chars(first, t.data() + t.size(), value);
+  if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string Trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+bool IsHexDigest(std::string_view md5) {
+  if (md5.size() != 32) return false;
+  for (char c : md5) {
+    bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    if (!hex) return false;
+  }
+  return true;
+}
+
+bool SameDigest(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'F') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'F') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool IsSafeListName(std::string_view name, std::string* why) {
+  auto refuse = [&](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (name.empty()) return refuse("empty name");
+  if (name.find('\0') != std::string_view::npos) return refuse("NUL in name");
+  if (name.find('\\') != std::string_view::npos) return refuse("backslash in name");
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return refuse("control character in name");
+  if (name.front() == '/') return refuse("absolute name");
+  if (name.size() >= 2 && name[1] == ':') return refuse("drive in name");
+  for (std::string_view seg : Split(name, '/')) {
+    if (seg.empty()) return refuse("empty path segment");
+    if (seg == "." || seg == "..") return refuse("dot segment in name");
+    if (seg.size() > 255) return refuse("path segment longer than 255 bytes");
+  }
+  return true;
+}
+
+ParsedList ReadFileList(std::string_view text, ListKind kind) {
+  struct Pending {
+    ListEntry entry;
+    size_t lineNumber;
+    std::string line;
+  };
+  std::vector<Pending> accepted;
+  std::map<std::string, size_t> count;
+  ParsedList out;
+  size_t lineNumber = 0;
+  for (std::string_view raw : Split(text, '\n')) {
+    ++lineNumber;
+    if (raw.empty()) continue;
+    if (kind == ListKind::Local && Trim(raw).empty()) continue;
+    auto refuse = [&](std::string reason) { out.refused.push_back({lineNumber, std::string(raw), std::move(reason)}); };
+    auto fields = Split(raw, '|');
+    if (fields.size() < 2) {
+      refuse("missing MD5 field");
+      continue;
+    }
+    ListEntry e;
+    e.name = Trim(fields[0]);
+    e.md5 = Trim(fields[1]);
+    std::string why;
+    if (!IsSafeListName(e.name, &why)) {
+      refuse(why);
+      continue;
+    }
+    if (!IsHexDigest(e.md5)) {
+      refuse("MD5 is not 32 hexadecimal digits");
+      continue;
+    }
+    if (fields.size() >= 3) {
+      auto size = ParseDecimal<int64_t>(fields[2]);
+      if (!size || *size < 0) {
+        refuse("size is not a byte count");
+        continue;
+      }
+      e.size = *size;
+      e.hasSize = true;
+    }
+    ++count[e.name];
+    accepted.push_back({std::move(e), lineNumber, std::string(raw)});
+  }
+  for (auto& p : accepted) {
+    if (count[p.entry.name] > 1) {
+      out.refused.push_back({p.lineNumber, std::move(p.line), "name listed more than once"});
+    } else {
+      out.entries.push_back(std::move(p.entry));
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<std::string>> ReadPackageList(std::string_view text, std::string& error) {
+  std::vector<std::string> lines;
+  size_t start = 0, lineNumber = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    ++lineNumber;
+    start = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
+    if (line.empty()) continue;
+    auto fields = Split(line, '|');
+    auto fail = [&](const std::string& reason) {
+      error = "files.txt line " + std::to_string(lineNumber) + ": " + reason;
+      return std::nullopt;
+    };
+    if (fields.size() < 3) return fail("needs name, MD5 and size");
+    if (!ParseDecimal<int32_t>(fields[2])) return fail("size is not a decimal number");
+    std::string why;
+    if (!IsSafeListName(fields[0], &why)) return fail(why);
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+std::string FormatIndex(const std::vector<std::pair<std::string, std::string>>& nameAndMd5) {
+  std::string out;
+  for (size_t i = 0; i < nameAndMd5.size(); ++i) {
+    if (i) out += '\n';
+    out += nameAndMd5[i].first;
+    out += '|';
+    out += nameAndMd5[i].second;
+  }
+  return out;
+}
+
+std::optional<int32_t> ParseStamp(std::string_view text) {
+  if (Trim(text).empty()) return 0;
+  return ParseDecimal<int32_t>(text);
+}
+
+std::string FormatStamp(int32_t stamp) { return std::to_string(stamp); }
+
+std::string ResolveResDir(std::string_view folderString, const std::string& resVersion) {
+  std::string key = "v" + resVersion;
+  for (std::string_view item : Split(folderString, '#')) {
+    size_t colon = item.find(':');
+    if (item.empty() || colon == std::string_view::npos) continue;
+    if (item.substr(0, colon) != key) continue;
+    std::string_view rest = item.substr(colon + 1);
+    return std::string(rest.substr(0, rest.find(':')));
+  }
+  return "r0";
+}
+
+}  // namespace AppFramework::pipeline

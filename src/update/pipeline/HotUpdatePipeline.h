@@ -1,0 +1,88 @@
+// The stages of the hot update, run as routines on the manager's component: package extraction,
+// resource-folder lookup, version check and list comparison, and the parallel download with the
+// local file index. One file per stage; they work on the manager's fields and reach everything
+// else through UpdateHost.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Routine.h"
+#include "platform/engine/net/WebRequest.h"
+#include "update/Lua_GameManager.h"
+#include "update/pipeline/UpdateHost.h"
+
+namespace AppFramework {
+
+class HotUpdatePipeline {
+ public:
+  HotUpdatePipeline(UpdateHost& host, Lua_GameManager& manager) : host_(host), m_(manager) {}
+  HotUpdatePipeline(const HotUpdatePipeline&) = delete;
+  HotUpdatePipeline& operator=(const HotUpdatePipeline&) = delete;
+
+  // ---- package extraction ----
+  engine::Routine ExtractResource();
+  engine::Routine OnExtractResource();
+
+  // ---- resource-folder lookup ----
+  void StartCheckAndGetServerResDir();
+  void StartGetServerResourceDir();
+  void GetServerResDirByHttpGet();
+  engine::Routine GetServerResourceDir();
+  engine::Routine ReGetServerResDir();
+  void InitServerResourceDir(const std::string& dirStr);
+  void StartCheckUpdateResource();
+
+  // ---- version check and list comparison ----
+  engine::Routine GetServerVersionTime();
+  engine::Routine GetLocalResInfo();
+  void ProcessGetNetResInfo();
+  engine::Routine GetNetResInfo();
+  void InitNetResInfoDic();
+  engine::Routine CompareResInfoDics();
+
+  // ---- download run, addresses, local index ----
+  using UrlFunc = std::function<std::string(const std::string&)>;
+  using TextFunc = std::function<void(const std::string&)>;
+  engine::Routine Download(std::vector<std::string> files, UrlFunc getUrlFunc, TextFunc callback, bool isNet);
+  std::string GetUpdatePath(const std::string& fileName, const std::string& random);
+  void UpdateLocalResInfo(const std::string& resName, bool isWrite);
+  bool WriteToLocalFile();
+  bool SaveVersion(const std::string& bytes);
+  bool SaveVersionTime(int32_t versionTime);
+  bool WriteToVersionFile(const std::string& str);
+  bool IsDownOK(const std::string& file) const;
+  // A worker-thread notification: "UpdateDownload" adds its parameter to downloadFiles.
+  void OnThreadCompleted(const std::string& name, const std::string& param);
+  engine::Routine OnUpdateResource();
+
+  // Index write interval for a run over n entries.
+  static int32_t WriteInterval(size_t n);
+  // "yyyy" + minute + day + 12-hour hour + minute + second, 14 digits, local time.
+  static std::string MakeRandom();
+  // A list name as an address path: "/" kept, characters outside the path set percent-encoded.
+  static std::string EscapePath(const std::string& name);
+
+ private:
+  // Where a stage's network wait ends up.
+  enum class AfterNetwork { FolderTry, VersionCheck };
+  engine::Routine WaitForNetwork(AfterNetwork next);
+  void OnGateReply(int n, int code, const std::string& msg);
+  void Send(const char* message, MessageBody body = {});
+  std::string Text(const char* dWord, const char* key) { return host_.Text(dWord, key); }
+  void Start(engine::Routine routine);
+  // Saves the server's list and stamp, waiting for the disk while it refuses.
+  engine::Routine SaveUpdate();
+  static bool NetworkReachable();
+  static std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, double timeout);
+  static bool Succeeded(const engine::WebRequest& r);
+
+  UpdateHost& host_;
+  Lua_GameManager& m_;
+  // Callbacks held by other components check it, so none reaches a pipeline that is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace AppFramework

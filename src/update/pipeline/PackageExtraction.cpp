@@ -1,0 +1,139 @@
+// Package extraction: when the package's stamp is newer than the writable copy's (or either is
+// unreadable), the writable folder is wiped and every file of the package's list is copied into it.
+#include <filesystem>
+
+#include "framework/AppConst.h"
+#include "framework/LocalTime.h"
+#include "framework/NotiConst.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/SettingsStore.h"
+#include "platform/engine/net/WaitForRequest.h"
+#include "script_host/Util.h"
+#include "update/pipeline/AtomicFile.h"
+#include "update/pipeline/FileList.h"
+#include "update/pipeline/HotUpdatePipeline.h"
+
+namespace AppFramework {
+
+using engine::Log;
+
+engine::Routine HotUpdatePipeline::ExtractResource() {
+  bool isNeedExtract = false;
+  auto assetReq = Fetch(Util::StreamAssetPath() + "versiontime.txt", 0);
+  co_await engine::WaitForRequest(assetReq);
+  if (!Succeeded(*assetReq)) {
+    Log::Error("StreamAssetPath versiontime.txt 缺失 ---");
+    isNeedExtract = true;
+  } else if (assetReq->text().empty()) {
+    isNeedExtract = true;
+    Log::Error("versiontime.txt 数据为空");
+  } else if (auto stamp = pipeline::ParseStamp(assetReq->text())) {
+    m_.assetPathVersionTime = *stamp;
+  } else {
+    // Unreadable counts as missing: the copy is forced.
+    isNeedExtract = true;
+    Log::Error("versiontime.txt 不是数字: " + assetReq->text().substr(0, 64));
+  }
+
+  m_.persistVersionTimePath = Util::PersistDataPath() + "versiontime.txt";
+  m_.persistVersionTimeUrl = Lua_GameManager::PersistPath2Url(m_.persistVersionTimePath);
+
+  bool copy = true;
+  std::error_code ec;
+  if (std::filesystem::exists(m_.persistVersionTimePath, ec)) {
+    auto req = Fetch(m_.persistVersionTimeUrl, 0);
+    co_await engine::WaitForRequest(req);
+    if (Succeeded(*req)) {
+      bool readable = true;
+      if (!req->text().empty()) {
+        auto stamp = pipeline::ParseStamp(req->text());
+        if (stamp) m_.persistPathVersionTime = *stamp;
+        readable = stamp.has_value();
+      }
+      copy = !readable || m_.persistPathVersionTime < m_.assetPathVersionTime || isNeedExtract;
+    }
+  }
+  if (copy) {
+    m_.persistPathVersionTime = m_.assetPathVersionTime;
+    co_await OnExtractResource();
+  }
+
+  if (m_.isDownloadError) {
+    Log::Error("解包失败");
+    co_return;  // stopped: the panel keeps the failure text
+  }
+  if (AppConst::UpdateMode()) {
+    StartCheckAndGetServerResDir();
+  } else {
+    host_.OnResourceInited();
+  }
+}
+
+engine::Routine HotUpdatePipeline::OnExtractResource() {
+  Log::Info("[GameManager]进入解压模式");
+  for (const char* flag : {"dorvfirstgetresdir", "dorvfirstupdatebegin", "dorvfirstupdateend", "dorvfirstlogin"})
+    engine::PlayerPrefs::SetInt(flag, 0);
+  engine::PlayerPrefs::Save();
+  host_.SendEvent("GAME_UNZIP_START", "unzip", "unzip_start");
+
+  std::string dataPath = Util::PersistDataPath();
+  std::string persistfile = dataPath + "files.txt";
+  std::string failure;
+  {
+    std::error_code ec;
+    std::filesystem::path folder(dataPath);
+    // Never wipe a folder that is not one of ours to wipe.
+    if (folder.lexically_normal() == folder.root_path() || dataPath.empty()) {
+      failure = "refusing to wipe " + dataPath;
+    } else {
+      std::filesystem::remove_all(folder, ec);
+      std::filesystem::create_directories(folder, ec);
+      if (!std::filesystem::is_directory(folder)) failure = "cannot create " + dataPath + ": " + ec.message();
+    }
+  }
+
+  std::vector<std::string> lines;
+  if (failure.empty()) {
+    std::string packageUrl = Util::StreamAssetPath();
+    auto req = Fetch(packageUrl + "files.txt", 0);
+    co_await engine::WaitForRequest(req);
+    std::string error;
+    if (!Succeeded(*req)) {
+      failure = req->error().empty() ? "files.txt is missing from the package" : req->error();
+    } else if (!pipeline::ReplaceFile(persistfile, req->data(), &error)) {
+      failure = error;
+    } else if (auto listed = pipeline::ReadPackageList(req->data(), error)) {
+      lines = std::move(*listed);
+    } else {
+      failure = error;
+    }
+    if (failure.empty()) {
+      // Built before the await: GCC mishandles temporaries inside a co_await expression.
+      UrlFunc url = [packageUrl](const std::string& name) { return packageUrl + name; };
+      TextFunc progress = [this](const std::string& text) {
+        Send(NotiConst::UPDATE_MESSAGE, Text("Installing", "Unpacking") + ":" + text);
+      };
+      engine::Routine run = Download(std::move(lines), std::move(url), std::move(progress), false);
+      co_await std::move(run);
+    }
+  }
+  if (!failure.empty()) {
+    Log::Error("Error:" + failure);
+    Send(NotiConst::UPDATE_MESSAGE, Text("Installing Failed!", "UnpackFail") + failure);
+    m_.isDownloadError = true;
+  }
+
+  if (m_.isDownloadError) {
+    Log::Error("解包失败");
+    host_.SendEvent("GAME_UNZIP_FAILED", "unzip", "unzip_failed");
+  } else {
+    host_.SendEvent("GAME_UNZIP_COMPLETE", "unzip", "unzip_complete");
+    Send(NotiConst::UPDATE_MESSAGE, Text("Installed", "UnpackComplete"));
+    Send(NotiConst::UPDATE_PROGRESS, 1.0f);
+    Log::Info("解包完成:" + NowText());
+    SaveVersionTime(m_.persistPathVersionTime);
+  }
+  co_await engine::WaitForSeconds(0.5);
+}
+
+}  // namespace AppFramework

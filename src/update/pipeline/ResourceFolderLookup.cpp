@@ -1,0 +1,129 @@
+// Resource-folder lookup: up to three gate tries, then the content network's
+// "serverresourcedir.txt" until it answers; the folder string gives the path every later address
+// of the update contains.
+#include <nlohmann/json.hpp>
+
+#include "framework/AppConst.h"
+#include "framework/NotiConst.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/net/WaitForRequest.h"
+#include "services/Lua_NetworkManager.h"
+#include "update/pipeline/FileList.h"
+#include "update/pipeline/HotUpdatePipeline.h"
+
+namespace AppFramework {
+
+using engine::Log;
+
+namespace {
+constexpr const char* kGateCommand = "ReqAndroidHotfixSuffix";
+constexpr int kRefusedCode = 9999;
+}  // namespace
+
+void HotUpdatePipeline::StartCheckAndGetServerResDir() {
+  Log::Info("获取热更资源目录");
+  if (!NetworkReachable()) host_.SendNetErr();
+  Start(WaitForNetwork(AfterNetwork::FolderTry));
+}
+
+engine::Routine HotUpdatePipeline::WaitForNetwork(AfterNetwork next) {
+  if (!NetworkReachable()) host_.SendNetErr();
+  while (!NetworkReachable()) co_await engine::WaitForSeconds(1);
+  if (next == AfterNetwork::FolderTry) {
+    StartGetServerResourceDir();
+  } else {
+    Start(GetServerVersionTime());
+  }
+}
+
+void HotUpdatePipeline::StartGetServerResourceDir() {
+  if (m_.reqCount < 3) {
+    GetServerResDirByHttpGet();
+  } else {
+    Start(GetServerResourceDir());
+  }
+}
+
+void HotUpdatePipeline::GetServerResDirByHttpGet() {
+  int n = ++m_.reqCount;
+  Log::Info("GetServerResDirByHttpGet" + std::to_string(n));
+  Lua_NetworkManager::AppendLog("DrHtp:" + std::to_string(n) + " end\t");
+  Send(NotiConst::UPDATE_MESSAGE, Text("Check for Updates", "UpdateCheckVersion1"));
+  Log::Warning(std::string("reqCMD:") + kGateCommand);
+  host_.SendEvent("GAME_GETRESDIR_HTTP_START", "get_res_dir", "http_start_" + std::to_string(n));
+  Lua_NetworkManager* net = host_.NetManager();
+  if (!net) {
+    Log::Error("GetServerResDirByHttpGet: no network manager");
+    Start(ReGetServerResDir());
+    return;
+  }
+  std::weak_ptr<int> alive = alive_;
+  net->GetGatesInfo(kGateCommand, [this, alive, n](int code, const std::string& msg) {
+    if (!alive.expired()) OnGateReply(n, code, msg);
+  });
+}
+
+void HotUpdatePipeline::OnGateReply(int n, int code, const std::string& msg) {
+  Log::Warning("code:" + std::to_string(code) + " msg:" + msg);
+  if (code != 0) {
+    auto reply = nlohmann::json::parse(msg, nullptr, false);
+    bool usable = reply.is_object() && reply.contains("code") && reply["code"].is_number_integer() &&
+                  reply.contains("param") && reply["param"].is_string();
+    if (usable && reply["code"].get<long long>() == kRefusedCode) {
+      Lua_NetworkManager::AppendLog("DrHtp Error:" + msg + ") end\t");
+    } else if (usable) {
+      InitServerResourceDir(reply["param"].get<std::string>());
+      host_.SendEvent("GAME_GETRESDIR_HTTP_SUCCESS", "get_res_dir", "http_success_" + std::to_string(n));
+      Log::Warning("ServerResourceDir:" + m_.serverResourceDir);
+      Lua_NetworkManager::AppendLog("DrHtp OK:" + m_.serverResourceDir + " end\t");
+      StartCheckUpdateResource();
+      return;
+    } else {
+      Log::Error("gate reply without an integer \"code\" and a text \"param\": " + msg.substr(0, 200));
+    }
+  }
+  Start(ReGetServerResDir());
+}
+
+engine::Routine HotUpdatePipeline::GetServerResourceDir() {
+  Log::Info("GetServerResourceDir");
+  Lua_NetworkManager::AppendLog("DrDDN:" + std::to_string(m_.downCount) + " end\t");
+  Send(NotiConst::UPDATE_MESSAGE, Text("Check for Updates", "UpdateCheckVersion1"));
+  ++m_.downCount;
+  std::string url = m_.GetPlatformWebUrl() + "serverresourcedir.txt";
+  Log::Info("resDirUrl:" + url);
+  host_.SendEvent("GAME_GETRESDIR_CDN_START", "get_res_dir", "cdn_start");
+  auto req = Fetch(url, m_.reqTimeOut);
+  co_await engine::WaitForRequest(req);
+  if (!Succeeded(*req)) {
+    Start(ReGetServerResDir());
+    co_return;
+  }
+  InitServerResourceDir(pipeline::Trim(req->text()));
+  Log::Warning("ServerResourceDir:" + m_.serverResourceDir);
+  Lua_NetworkManager::AppendLog("DrDDN OK:" + m_.serverResourceDir + " end\t");
+  host_.SendEvent("GAME_GETRESDIR_CDN_SUCCESS", "get_res_dir", "cdn_success");
+  m_.downCount = 0;
+  StartCheckUpdateResource();
+}
+
+engine::Routine HotUpdatePipeline::ReGetServerResDir() {
+  Log::Warning("ReGetServerResDir");
+  Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
+  co_await engine::WaitForSeconds(1.5);
+  StartCheckAndGetServerResDir();
+}
+
+void HotUpdatePipeline::InitServerResourceDir(const std::string& dirStr) {
+  Log::Info("dirStr:" + dirStr);
+  std::string version = AppConst::ResVersion();
+  m_.resDir = pipeline::ResolveResDir(dirStr, version);
+  m_.serverResourceDir = "v" + version + "/" + m_.resDir + "/";
+}
+
+void HotUpdatePipeline::StartCheckUpdateResource() {
+  host_.FirstRunReport("dorvfirstgetresdir");
+  Start(WaitForNetwork(AfterNetwork::VersionCheck));
+}
+
+}  // namespace AppFramework

@@ -1,0 +1,221 @@
+// Version check and file-list comparison: the server's stamp against the writable copy's, then the
+// local and the server's "files.txt" by name and MD5; what is new or changed is downloaded, and the
+// server's list and stamp replace the local ones.
+#include <cstdio>
+#include <filesystem>
+
+#include "framework/LocalTime.h"
+#include "framework/NotiConst.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/net/WaitForRequest.h"
+#include "script_host/Util.h"
+#include "services/Lua_NetworkManager.h"
+#include "update/pipeline/AtomicFile.h"
+#include "update/pipeline/FileList.h"
+#include "update/pipeline/HotUpdatePipeline.h"
+#include "update/pipeline/Probe.h"
+
+namespace AppFramework {
+
+using engine::Log;
+
+namespace {
+constexpr int kGetResVersion = 3;
+constexpr double kRetryDelay = 1.0;
+
+void LogRefusals(const pipeline::ParsedList& list, const std::string& which) {
+  for (const auto& r : list.refused)
+    Log::Error(which + " line " + std::to_string(r.lineNumber) + " refused (" + r.reason + "): " + r.line.substr(0, 200));
+}
+
+void Fill(ResInfoDic& dic, const pipeline::ParsedList& list) {
+  dic.Clear();
+  for (const auto& e : list.entries) dic.Set(ResInfo{e.name, e.md5, e.size});
+}
+}  // namespace
+
+engine::Routine HotUpdatePipeline::GetServerVersionTime() {
+  Send(NotiConst::UPDATE_MESSAGE, Text("Check for Updates", "UpdateCheckVersion1"));
+  m_.random = MakeRandom();
+  Lua_NetworkManager::AppendLog("verDDN:" + std::to_string(m_.downCount) + " end\t");
+  ++m_.downCount;
+  std::string url = GetUpdatePath("versiontime.txt", m_.random);
+  Log::Info("serverVersionTimeUrl:" + url);
+  auto req = Fetch(url, m_.reqTimeOut);
+  co_await engine::WaitForRequest(req);
+  std::string text = pipeline::Trim(req->text());
+  std::optional<int32_t> stamp;
+  if (Succeeded(*req)) {
+    stamp = pipeline::ParseStamp(text);
+    if (!stamp) Log::Error("the server's versiontime.txt is not a number: " + text.substr(0, 64));
+  }
+  if (!stamp) {
+    Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
+    co_await engine::WaitForSeconds(kRetryDelay);
+    StartCheckUpdateResource();
+    co_return;
+  }
+  Lua_NetworkManager::AppendLog("verDDN OK:" + text + " end\t");
+  m_.serverVersionTime = *stamp;
+  host_.TrackStartStep(kGetResVersion);
+  host_.SendEvent("GAME_UPDATE_START", "update", "update_start");
+
+  if (m_.serverVersionTime > m_.persistPathVersionTime) {
+    m_.downCount = 0;
+    if (host_.HasPendingCheck()) {
+      host_.SendEvent("GAME_UPDATE_END", "update", "update_end");
+      host_.ProcessIsNeedUpdateRes(1);
+    } else {
+      Start(GetLocalResInfo());
+    }
+  } else {
+    host_.SendEvent("GAME_UPDATE_END", "update", "update_end");
+    if (host_.HasPendingCheck()) {
+      host_.ProcessIsNeedUpdateRes(0);
+    } else {
+      host_.OnResourceInited();
+    }
+  }
+}
+
+engine::Routine HotUpdatePipeline::GetLocalResInfo() {
+  Send(NotiConst::UPDATE_MESSAGE, Text("Update", "UpdateResources"));
+  std::string dataPath = Util::PersistDataPath();
+  std::error_code ec;
+  std::filesystem::create_directories(dataPath, ec);
+  m_.persistFile = dataPath + "files.txt";
+  std::string url = Lua_GameManager::PersistPath2Url(m_.persistFile);
+  Log::Info("persistFileUrl:" + url);
+  auto req = Fetch(url, 0);
+  co_await engine::WaitForRequest(req);
+  std::string error;
+  if (!Succeeded(*req)) {
+    Log::Info("persistFile 目录 无 files.txt");
+    url = Util::StreamAssetPath() + "files.txt";
+    Log::Info("streamFile:" + url);
+    req = Fetch(url, 0);
+    co_await engine::WaitForRequest(req);
+    if (!Succeeded(*req)) error = "streamFile 目录 无 files.txt";
+  }
+  if (error.empty() && req->text().empty()) error = "本地的files.txt内容为空";
+  if (!error.empty()) {
+    Log::Error(error);
+    Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
+    co_return;  // stopped
+  }
+  auto list = pipeline::ReadFileList(req->text(), pipeline::ListKind::Local);
+  LogRefusals(list, "local files.txt");
+  Fill(m_.localResInfoDic, list);
+  ProcessGetNetResInfo();
+}
+
+void HotUpdatePipeline::ProcessGetNetResInfo() { Start(GetNetResInfo()); }
+
+engine::Routine HotUpdatePipeline::GetNetResInfo() {
+  if (!NetworkReachable()) host_.SendNetErr();
+  while (!NetworkReachable()) co_await engine::WaitForSeconds(1);
+  Send(NotiConst::UPDATE_MESSAGE, Text("Update", "UpdateResources"));
+  m_.random = MakeRandom();
+  ++m_.downCount;
+  std::string url = GetUpdatePath("files.txt", m_.random);
+  Log::Info("netResInfoUrl:" + url);
+  auto req = Fetch(url, m_.reqTimeOut);
+  bool arriving = false;
+  while (!req->isDone()) {
+    if (!arriving && req->downloadedBytes() > 0) {
+      arriving = true;
+      pipeline::Probe::Hit(pipeline::probe_point::ServerListArriving, url);
+    }
+    co_await engine::NextFrame();
+  }
+  if (!Succeeded(*req)) {
+    Log::Error("资源服的files.txt不存在，网络异常？");
+    Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
+    co_await engine::WaitForSeconds(kRetryDelay);
+    Start(GetNetResInfo());
+    co_return;
+  }
+  m_.downCount = 0;
+  m_.downResInfoText = req->text();
+  InitNetResInfoDic();
+}
+
+void HotUpdatePipeline::InitNetResInfoDic() {
+  if (m_.downResInfoText.empty()) {
+    // Nothing to compare against: finish without replacing the local list, which stays usable.
+    Log::Warning("资源服的files.txt为空");
+    host_.OnResourceInited();
+    return;
+  }
+  auto list = pipeline::ReadFileList(m_.downResInfoText, pipeline::ListKind::Server);
+  LogRefusals(list, "server files.txt");
+  Fill(m_.NetResInfoDic, list);
+  for (const auto& r : m_.NetResInfoDic) Log::Info(r.ResName + ":" + r.ResMD5 + ":" + std::to_string(r.ResSize));
+  Start(CompareResInfoDics());
+}
+
+engine::Routine HotUpdatePipeline::CompareResInfoDics() {
+  std::vector<std::string> downList;
+  m_.downTotalSize = 0;
+  for (const auto& net : m_.NetResInfoDic) {
+    if (net.ResName == "versiontime.txt") {
+      Log::Info("versiontime.txt 不下载");
+      continue;
+    }
+    const ResInfo* local = m_.localResInfoDic.Find(net.ResName);
+    if (local && local->ResMD5 == net.ResMD5) continue;
+    downList.push_back(net.ResName);
+    m_.downTotalSize += net.ResSize;
+  }
+  Log::Info("开始下载:" + NowText() + " 大小：" + std::to_string(m_.downTotalSize / 1048576) + "M");
+  host_.FirstRunReport("dorvfirstupdatebegin");
+  host_.SendEvent("GAME_UPDATE_DOWNLOAD", "update", "update_download");
+
+  std::string sizePrefix;
+  if (m_.downTotalSize != 0) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2fM ", static_cast<double>(static_cast<float>(m_.downTotalSize / 1024.0 / 1024.0)));
+    sizePrefix = buf;
+  }
+  size_t count = downList.size();
+  std::string random = m_.random;
+  // Built before the await: GCC mishandles temporaries inside a co_await expression.
+  UrlFunc url = [this, random](const std::string& name) { return GetUpdatePath(name, random); };
+  TextFunc progress = [this, sizePrefix](const std::string& text) {
+    Send(NotiConst::UPDATE_MESSAGE, Text("Downloading", "Downloading") + ":" + sizePrefix + text);
+  };
+  engine::Routine run = Download(std::move(downList), std::move(url), std::move(progress), true);
+  co_await std::move(run);
+
+  if (m_.isDownloadError) {
+    Log::Info("更新失败");
+    host_.SendEvent("GAME_UPDATE_FAIL", "update", "update_fail");
+    co_return;  // stopped
+  }
+  Log::Info("更新完成:" + NowText());
+  host_.FirstRunReport("dorvfirstupdateend");
+  host_.SendEvent("GAME_UPDATE_END", "update", "update_end");
+  Send(NotiConst::UPDATE_MESSAGE, Text("Installed", "UpdateComplete"));
+  Send(NotiConst::UPDATE_PROGRESS, 1.0f);
+  Send(NotiConst::UPDATE_MINIPROGRESS, 1.0f);
+  Log::Info("更新完成，下载数量：" + std::to_string(count));
+  co_await SaveUpdate();
+  co_await engine::WaitForSeconds(0.5);
+  host_.OnResourceInited();
+}
+
+engine::Routine HotUpdatePipeline::SaveUpdate() {
+  // The list goes first: a stop between the two leaves the old stamp, and the next launch finds
+  // every file already listed with the server's MD5.
+  while (!SaveVersion(m_.downResInfoText)) {
+    Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
+    co_await engine::WaitForSeconds(kRetryDelay);
+  }
+  while (!SaveVersionTime(m_.serverVersionTime)) {
+    Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
+    co_await engine::WaitForSeconds(kRetryDelay);
+  }
+  m_.persistPathVersionTime = m_.serverVersionTime;
+}
+
+}  // namespace AppFramework

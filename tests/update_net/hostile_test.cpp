@@ -1,0 +1,157 @@
+// Hostile and odd file lists: a name is used as a path only inside the writable folder; lines that
+// cannot be checked are refused, each logged once, and the rest of the update goes on.
+#include "UpdateFixture.h"
+#include "platform/engine/bundle/Md5.h"
+#include "platform/engine/bundle/ZipWriter.h"
+#include "support/TempDir.h"
+
+namespace update_test {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+struct OddLine {
+  std::string line;         // "{md5}" and "{size}" stand for the served file's
+  std::string serve;        // file served under the release folder for it ("" = none)
+  std::string bytes;        // its content
+  std::string writtenAs;    // where it lands in the writable folder ("" = refused)
+};
+
+struct ListCase {
+  const char* what;
+  std::vector<OddLine> lines;  // appended to the server's list
+  bool crlf;                   // the whole list with CR LF line ends
+  int refusals;                // lines logged as refused
+};
+
+std::string Fill(std::string line, const std::string& bytes) {
+  auto put = [&](const std::string& key, const std::string& value) {
+    for (size_t at; (at = line.find(key)) != std::string::npos;) line.replace(at, key.size(), value);
+  };
+  put("{md5}", engine::Md5Hex(bytes));
+  put("{size}", std::to_string(bytes.size()));
+  return line;
+}
+
+// Every file under root but the writable folder and the servers' tree, with its MD5.
+std::map<std::string, std::string> Outside(const fs::path& root, const fs::path& writable, const fs::path& server) {
+  std::map<std::string, std::string> out;
+  for (auto& e : fs::recursive_directory_iterator(root)) {
+    auto p = e.path();
+    auto starts = [&](const fs::path& base) {
+      auto r = p.lexically_relative(base);
+      return !r.empty() && r.begin()->string() != "..";
+    };
+    // The settings store is the engine's own file and changes on purpose.
+    if (!e.is_regular_file() || starts(writable) || starts(server) || p.filename().string().rfind("prefs.json", 0) == 0)
+      continue;
+    out[p.string()] = engine::Md5Hex(ReadFile(p));
+  }
+  return out;
+}
+
+TEST_F(UpdateNetTest, HostileAndOddServerLists) {
+  auto v1 = Pack("v1", 1001, BaseContent());
+  auto v2 = Pack("v2", 1002, ChangedContent());
+  const std::string bad = "|0123456789abcdef0123456789abcdef|3";
+  const ListCase cases[] = {
+      {"parent folder", {{"../x" + bad, "", "", ""}}, false, 1},
+      {"parent folder inside the path", {{"a/../../x" + bad, "", "", ""}}, false, 1},
+      {"absolute path", {{"/abs/x" + bad, "", "", ""}}, false, 1},
+      {"backslash", {{"..\\x" + bad, "", "", ""}}, false, 1},
+      {"drive", {{"C:x" + bad, "", "", ""}}, false, 1},
+      {"escaped dots are plain characters", {{"%2e%2e/x|{md5}|{size}", "%2e%2e/x", "escaped", "%2e%2e/x"}}, false, 0},
+      {"empty name", {{bad, "", "", ""}}, false, 1},
+      {"NUL byte", {{std::string("a\0b", 3) + bad, "", "", ""}}, false, 1},
+      {"4 KiB name", {{std::string(4096, 'n') + bad, "", "", ""}}, false, 1},
+      {"one name with two MD5s",
+       {{"dup.txt|{md5}|{size}", "dup.txt", "one", ""}, {"dup.txt|00000000000000000000000000000000|3", "", "", ""}},
+       false,
+       2},
+      {"trailing space", {{"extra/trailing.txt |{md5}|{size}", "extra/trailing.txt", "spaced", "extra/trailing.txt"}},
+       false,
+       0},
+      {"CR LF line ends", {{"extra/crlf.txt|{md5}|{size}", "extra/crlf.txt", "crlf", "extra/crlf.txt"}}, true, 0},
+      {"missing MD5 field", {{"lonely.txt", "", "", ""}}, false, 1},
+      {"size that is not a number", {{"sized.txt|{md5}|12abc", "sized.txt", "sized", ""}}, false, 1},
+      {"MD5 that is not a digest", {{"weird.txt|abc|5", "weird.txt", "weird", ""}}, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshRow(v1, v2);
+    // Files a hostile name would reach, and one the package will not replace.
+    WriteFile(tmp_ / "persistent/x", "sentinel");
+    WriteFile(tmp_ / "x", "sentinel");
+    std::string list = ServerList();
+    for (auto& l : c.lines) {
+      list += "\n" + Fill(l.line, l.bytes);
+      if (!l.serve.empty()) WriteFile(ServerFile(l.serve), l.bytes);
+    }
+    if (c.crlf) {
+      std::string crlf;
+      for (char ch : list) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+      list = crlf;
+    }
+    WriteFile(ServerFile("files.txt"), list);
+    auto before = Outside(tmp_.path(), Writable(), serverRoot_);
+
+    Launch();
+    ASSERT_TRUE(RunUntilEnd()) << "the update did not end";
+
+    auto after = Outside(tmp_.path(), Writable(), serverRoot_);
+    for (auto& [path, md5] : after)
+      EXPECT_TRUE(before.count(path) && before[path] == md5) << "written outside the writable folder: " << path;
+    for (auto& [path, md5] : before) EXPECT_TRUE(after.count(path)) << "removed outside the writable folder: " << path;
+    EXPECT_EQ(log_.Count("server files.txt line"), c.refusals);
+    ExpectWritableMatches(ServerList());
+    for (auto& l : c.lines) {
+      if (l.writtenAs.empty()) continue;
+      EXPECT_EQ(ReadFile(fs::path(Writable()) / l.writtenAs), l.bytes) << l.writtenAs;
+    }
+    // Refused lines are never fetched: every request named a file of the clean list or an accepted one.
+    for (auto& h : plan_->Hits()) {
+      if (h.fileHeader == "<absent>") continue;
+      // (the test server decodes header values, so the decoded path names the file)
+      EXPECT_TRUE(fs::exists(serverRoot_ / fs::path(h.path).relative_path())) << "fetched " << h.path;
+    }
+  }
+}
+
+// The package's own list is checked the same way before anything is copied; a bad name fails the
+// extraction and stops the update there.
+TEST_F(UpdateNetTest, HostilePackageListFailsTheExtraction) {
+  auto v1 = Pack("v1", 1001, BaseContent());
+  const char* lines[] = {"../x|0123456789abcdef0123456789abcdef|3", "/abs/x|0123456789abcdef0123456789abcdef|3",
+                         "ok.txt|0123456789abcdef0123456789abcdef|3x", "only|two"};
+  for (const char* line : lines) {
+    SCOPED_TRACE(line);
+    FreshRow(v1, v1);  // the package is replaced below
+    WriteFile(tmp_ / "persistent/x", "sentinel");
+    engine::ZipWriter zip;
+    std::string list = ReadFile(ServerFile("files.txt")) + "\n" + line;
+    for (auto& e : fs::directory_iterator(ServerFile(""))) {
+      if (!e.is_regular_file() || e.path().filename() == "files.txt") continue;
+      zip.Add("assets/" + e.path().filename().string(), ReadFile(e.path()), false);
+    }
+    zip.Add("assets/files.txt", list, false);
+    std::string bytes, why;
+    ASSERT_TRUE(zip.Finish(bytes, why)) << why;
+    WriteFile(tmp_ / "client.apk", bytes);
+
+    auto& host = Launch();
+    RunUntil([&] { return false; }, 5);
+    EXPECT_FALSE(host.Ended());
+    EXPECT_TRUE(log_.Contains("解包失败"));
+    EXPECT_NE(std::find(host.events.begin(), host.events.end(), "GAME_UNZIP_FAILED|unzip|unzip_failed"), host.events.end());
+    ASSERT_FALSE(host.Texts("UpdateMessage").empty());
+    EXPECT_EQ(host.Texts("UpdateMessage").back().rfind("Installing Failed!", 0), 0u);
+    EXPECT_EQ(ReadFile(tmp_ / "persistent/x"), "sentinel");
+    EXPECT_FALSE(fs::exists(fs::path(Writable()) / "versiontime.txt"));
+    EXPECT_EQ(plan_->Count("/ReqAndroidHotfixSuffix"), 0);
+  }
+}
+
+}  // namespace
+}  // namespace update_test
