@@ -1,7 +1,0 @@
-#include "platform/engine/EngineWebClient.h"
-
-namespace engine {
-
-WebClient& EngineWebClient(Engine& e) { return e.web(); }
-
-}  // namespace engine
