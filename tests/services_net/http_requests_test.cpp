@@ -23,8 +23,10 @@
 #include "platform/lua/State.h"
 #include "services/Lua_NetworkManager.h"
 #include "support/EngineFixture.h"
+#include "support/Ports.h"
 
 namespace {
+using testing_support::ClosedPort;
 
 using AppFramework::HttpHelper;
 using AppFramework::Lua_NetworkManager;
@@ -112,19 +114,6 @@ class Server {
   bool stop_ = false;
   std::vector<Seen> seen_;
 };
-
-// A port nothing listens on: bound, never listening, released.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t len = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 struct Reply {
   int code = -1;

@@ -2,6 +2,7 @@
 // gate command, with faults injected per path and per try. Two servers share one plan, so a
 // path's try number counts across both base addresses, as the client's tries do.
 #pragma once
+#include "support/Ports.h"
 #include <httplib.h>
 
 #include <chrono>
@@ -119,6 +120,6 @@ class ResourceServer {
 };
 
 // A port nothing listens on (connections are refused).
-int ClosedPort();
+using testing_support::ClosedPort;
 
 }  // namespace update_test

@@ -1,6 +1,7 @@
 // Shared pieces of the web client tests: a local HTTP server with fixed routes, a frame driver on
 // a manual clock, and a gate that holds a server reply until the test lets it go.
 #pragma once
+#include "support/Ports.h"
 #include <httplib.h>
 
 #include <chrono>
@@ -179,7 +180,7 @@ struct Frames {
 };
 
 // A port nothing listens on.
-int ClosedPort();
+using testing_support::ClosedPort;
 
 // Records each request exactly as it came over the wire (head and body) and answers 200 "ok";
 // for checks the parsing server cannot make, such as a header sent with an empty value.
