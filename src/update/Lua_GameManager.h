@@ -116,6 +116,10 @@ class Lua_GameManager : public MVC_Manager {
   // Times Init has run in this process (boot tests read it).
   static inline int InitCount = 0;
 
+  // Why the pipeline stopped for good; empty while it runs or after it finished.
+  const std::string& StopReason() const { return stopReason_; }
+  bool Stopped() const { return !stopReason_.empty(); }
+
  protected:
   // ---- vocabulary shared by the stages ----
   void Notify(const char* name);
@@ -154,6 +158,7 @@ class Lua_GameManager : public MVC_Manager {
   HotUpdatePipeline& Pipeline();
   std::shared_ptr<ManagerUpdateHost> pipelineHost_;
   std::shared_ptr<HotUpdatePipeline> pipeline_;
+  std::string stopReason_;
 };
 
 }  // namespace AppFramework

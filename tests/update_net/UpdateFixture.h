@@ -42,6 +42,7 @@ class TestHost : public engine::Component, public AppFramework::UpdateHost {
   bool HasPendingCheck() override { return static_cast<bool>(check); }
   void ProcessIsNeedUpdateRes(int uState) override;
   void OnResourceInited() override;
+  void OnStopped(const std::string& reason) override { stopReason = reason; }
 
   void Awake() override;
   // The start of the Android path.
@@ -58,6 +59,7 @@ class TestHost : public engine::Component, public AppFramework::UpdateHost {
   std::vector<int> steps;
   std::vector<std::string> reports;
   std::function<void(int)> check;
+  std::string stopReason;
   std::vector<int> checkReports;
   int ended = 0;
 };

@@ -94,6 +94,7 @@ TEST_F(UpdateAddressTest, AddressesWithAndWithoutTheUpdateSwitch) {
     bool HasPendingCheck() override { return false; }
     void ProcessIsNeedUpdateRes(int) override {}
     void OnResourceInited() override {}
+    void OnStopped(const std::string&) override {}
   } host;
   host.owner = gm.get();
   HotUpdatePipeline pipeline(host, *gm);

@@ -143,6 +143,7 @@ TEST_F(UpdateNetTest, HostilePackageListFailsTheExtraction) {
     auto& host = Launch();
     RunUntil([&] { return false; }, 5);
     EXPECT_FALSE(host.Ended());
+    EXPECT_EQ(host.stopReason, "the packaged resources could not be extracted");
     EXPECT_TRUE(log_.Contains("解包失败"));
     EXPECT_NE(std::find(host.events.begin(), host.events.end(), "GAME_UNZIP_FAILED|unzip|unzip_failed"), host.events.end());
     ASSERT_FALSE(host.Texts("UpdateMessage").empty());

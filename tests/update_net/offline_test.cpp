@@ -58,6 +58,7 @@ TEST_F(UpdateNetTest, OfflineWaitsAndResumes) {
     }
     EXPECT_EQ(static_cast<int>(plan_->Hits().size()), hitsBefore) << "a request went out while offline";
     EXPECT_FALSE(host.Ended());
+    EXPECT_TRUE(host.stopReason.empty()) << "no network never stops the update";
 
     // Back online: the next poll (at most a second later) or the next frame of the run goes on.
     E().set_reachability(engine::NetworkReachability::ReachableViaCarrierDataNetwork);

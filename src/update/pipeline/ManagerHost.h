@@ -21,6 +21,7 @@ class ManagerUpdateHost : public UpdateHost {
   bool HasPendingCheck() override { return static_cast<bool>(m_._onIsNeedUpdateRes); }
   void ProcessIsNeedUpdateRes(int uState) override { m_.ProcessIsNeedUpdateRes(uState); }
   void OnResourceInited() override { m_.OnResourceInited(); }
+  void OnStopped(const std::string& reason) override { m_.stopReason_ = reason; }
 
  private:
   Lua_GameManager& m_;

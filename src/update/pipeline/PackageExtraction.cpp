@@ -60,6 +60,7 @@ engine::Routine HotUpdatePipeline::ExtractResource() {
 
   if (m_.isDownloadError) {
     Log::Error("解包失败");
+    host_.OnStopped("the packaged resources could not be extracted");
     co_return;  // stopped: the panel keeps the failure text
   }
   if (AppConst::UpdateMode()) {

@@ -30,6 +30,8 @@ class UpdateHost {
   virtual void ProcessIsNeedUpdateRes(int uState) = 0;
   // The pipeline's end: resource manager, "UpdateEnd".
   virtual void OnResourceInited() = 0;
+  // The pipeline stopped for good (failed extraction, no local list, failed update run).
+  virtual void OnStopped(const std::string& reason) = 0;
 };
 
 }  // namespace AppFramework

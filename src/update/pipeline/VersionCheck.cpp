@@ -101,6 +101,8 @@ engine::Routine HotUpdatePipeline::GetLocalResInfo() {
   if (!error.empty()) {
     Log::Error(error);
     Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
+    host_.OnStopped(error == "本地的files.txt内容为空" ? "the local file list (files.txt) is empty"
+                                                     : "there is no local file list (files.txt)");
     co_return;  // stopped
   }
   auto list = pipeline::ReadFileList(req->text(), pipeline::ListKind::Local);
@@ -190,6 +192,7 @@ engine::Routine HotUpdatePipeline::CompareResInfoDics() {
   if (m_.isDownloadError) {
     Log::Info("更新失败");
     host_.SendEvent("GAME_UPDATE_FAIL", "update", "update_fail");
+    host_.OnStopped("the update failed");
     co_return;  // stopped
   }
   Log::Info("更新完成:" + NowText());

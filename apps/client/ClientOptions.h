@@ -1,0 +1,27 @@
+// The client's command line.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/engine/Log.h"
+
+namespace client {
+
+struct ClientOptions {
+  std::string package = "client.apk";  // the package archive (a zip with assets/)
+  std::string dataDir = "data";         // the persistent-data folder
+  std::string builtinDir;               // empty: content/builtin of the source tree, else of the working folder
+  std::string settingsFile;             // JSON object of settings-asset fields overriding the shipped asset
+  bool offline = false;
+  double quitAfter = 0;                 // seconds; 0 = no limit
+  engine::LogLevel logLevel = engine::LogLevel::Info;
+  int screenWidth = 1920, screenHeight = 1080;
+  bool help = false;
+};
+
+extern const char* const kUsage;
+
+// The options, or nothing with *error set.
+std::optional<ClientOptions> ParseOptions(int argc, char** argv, std::string* error);
+
+}  // namespace client

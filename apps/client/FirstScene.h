@@ -1,0 +1,19 @@
+// The first scene the client loads: the boot component with its logo, "GameManager" with the boot
+// view and its UI root "Canvas" holding "Group_Default_Node", and the main camera.
+#pragma once
+#include "boot/Lua_FrameworkStartup.h"
+#include "boot/QN_Game.h"
+#include "platform/engine/GameObject.h"
+
+namespace client {
+
+struct FirstScene {
+  engine::Ptr<engine::GameObject> camera, gameManager, canvas, defaultNode;
+  engine::Ptr<Quenra::QN_Game> bootView;
+  engine::Ptr<AppFramework::Lua_FrameworkStartup> boot;
+};
+
+// Builds the scene in the current engine; the boot starts counting its 3 seconds at once.
+FirstScene BuildFirstScene();
+
+}  // namespace client

@@ -1,0 +1,95 @@
+-- The sample game: reports the content it runs on, uses the services the client offers the scripts,
+-- then quits. Every step prints a "sample:" line.
+local cjson = require "cjson"
+local pb = require "pb"
+local greeter = require "game.greeter"
+local release = require "game.release"
+local schema = require "proto.schema"
+
+local frames = 0
+
+local function CountFrame()
+  frames = frames + 1
+end
+
+local function Quit(code)
+  print("sample: quitting with " .. code)
+  UpdateBeat:Remove(CountFrame)
+  Application.Quit(code)
+end
+
+local function ShowNews()
+  -- Only newer releases ship the news module.
+  local ok, news = pcall(require, "game.news")
+  if ok then
+    print("sample: news: " .. news.headline)
+  else
+    print("sample: no news in this release")
+  end
+end
+
+local function ShowProtocol()
+  assert(pb.load(schema), "the schema did not load")
+  local bytes = pb.encode("sample.Hero", { name = greeter.name, level = release.level, items = { "sword", "map" } })
+  local hero = pb.decode("sample.Hero", bytes)
+  print(string.format("sample: pb round trip %s level %d with %d items (%d bytes)", hero.name, hero.level,
+    #hero.items, #bytes))
+end
+
+local function ShowBundles()
+  local res = LuaHelper.GetResManager()
+  for _, bundle in ipairs(release.bundles) do
+    -- A load without an asset name gives the bundle's first asset.
+    local asset = res:Load(bundle.name)
+    if not asset then
+      print("sample: bundle " .. bundle.name .. " missing")
+    elseif bundle.text then
+      print("sample: bundle " .. bundle.name .. ": " .. (asset.text:gsub("%s+$", "")))
+    else
+      print("sample: bundle " .. bundle.name .. ": " .. asset.name)
+    end
+  end
+  local names = {}
+  for name, info in pairs(res:GetLoadedAssetBundles()) do
+    names[#names + 1] = name .. "(" .. info.m_ReferencedCount .. ")"
+  end
+  table.sort(names)
+  print("sample: bundles in memory: " .. table.concat(names, " "))
+end
+
+local function Request()
+  local net = LuaHelper.GetNetManager()
+  local body = cjson.encode({ cmd = "sample.hello", name = greeter.name })
+  local url = AppConst.WebUrl .. "api/sample"
+  print("sample: POST " .. url)
+  net:HttpPost(url, body, "sample-token", "1001", function(code, text)
+    if code ~= 1 then
+      print("sample: request failed: " .. tostring(text))
+      return Quit(1)
+    end
+    local reply = cjson.decode(text)
+    print(string.format("sample: reply cmd=%s playerid=%s digest=%s: %s", tostring(reply.cmd),
+      tostring(reply.playerid), tostring(reply.digest), tostring(reply.greeting)))
+    Quit(0)
+  end)
+end
+
+function Main()
+  print("sample: Main, content " .. release.version .. " (" .. release.notes .. ")")
+  print("sample: " .. greeter.Hello("player"))
+  local doc = cjson.decode('{"hero": "Aria", "level": 3}')
+  print("sample: cjson " .. doc.hero .. " level " .. doc.level .. " -> " .. cjson.encode({ ok = true }))
+  ShowNews()
+  ShowProtocol()
+  ShowBundles()
+  UpdateBeat:Add(CountFrame)
+  StartCoroutine(function()
+    WaitForSeconds(0.5)
+    print(string.format("sample: waited 0.5 s, UpdateBeat ran %s", frames > 0 and "every frame" or "never"))
+    Request()
+  end)
+end
+
+function AppQuit()
+  print("sample: AppQuit")
+end

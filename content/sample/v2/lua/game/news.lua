@@ -1,0 +1,4 @@
+-- New in v2.
+return {
+  headline = "the spring festival has begun",
+}
