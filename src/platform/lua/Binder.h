@@ -306,7 +306,7 @@ struct CtorOf<T, Ctor<A...>> {
       auto obj = std::make_shared<T>(GetArg<A>(L, 1 + Inv::kSlots[I])...);
       return Stack<std::shared_ptr<T>>::Push(L, obj);
     } else {
-      void* mem = NewValueBox(L, &InfoOf<T>(), sizeof(T), alignof(T));
+      void* mem = NewValueBox(L, &InfoOf<T>(), sizeof(T), alignof(T), typeid(T));
       T* obj = new (mem) T(GetArg<A>(L, 1 + Inv::kSlots[I])...);
       FinishValueBox(L, obj, [](void* p) { static_cast<T*>(p)->~T(); });
       return 1;

@@ -96,11 +96,11 @@ void ThrowUnregistered(const std::type_info& t) {
 }
 
 void PushBox(lua_State* L, const ClassInfo* cls, void* ptr, const ClassInfo* fallback, void* fallbackPtr,
-             const engine::Object* engineObject, std::shared_ptr<void> owner) {
+             const engine::Object* engineObject, std::shared_ptr<void> owner, const std::type_info& staticType) {
   if (!PushMetatable(L, cls)) {
     cls = fallback;
     ptr = fallbackPtr;
-    if (!PushMetatable(L, cls)) ThrowUnregistered(cls->type ? *cls->type : typeid(void));
+    if (!PushMetatable(L, cls)) ThrowUnregistered(staticType);
   }
   auto* b = new (lua_newuserdata(L, sizeof(Box))) Box();
   b->cls = cls;
@@ -113,8 +113,9 @@ void PushBox(lua_State* L, const ClassInfo* cls, void* ptr, const ClassInfo* fal
   lua_remove(L, -2);
 }
 
-void* NewValueBox(lua_State* L, const ClassInfo* cls, std::size_t size, std::size_t align) {
-  if (!PushMetatable(L, cls)) ThrowUnregistered(cls->type ? *cls->type : typeid(void));
+void* NewValueBox(lua_State* L, const ClassInfo* cls, std::size_t size, std::size_t align,
+                  const std::type_info& staticType) {
+  if (!PushMetatable(L, cls)) ThrowUnregistered(staticType);
   auto* b = new (lua_newuserdata(L, sizeof(Box) + align - 1 + size)) Box();
   b->cls = cls;
   lua_pushvalue(L, -2);

@@ -69,12 +69,14 @@ ClassInfo* FindByType(const std::type_info& t);
 void RememberType(const std::type_info& t, ClassInfo* info);
 [[noreturn]] void ThrowUnregistered(const std::type_info& t);
 
-// Pushes a box for ptr (of class cls, with fallback class/pointer when cls is not registered here).
+// Pushes a box for ptr (of class cls, with fallback class/pointer when cls is not registered here);
+// staticType names the class in the error when neither is.
 void PushBox(lua_State* L, const ClassInfo* cls, void* ptr, const ClassInfo* fallback, void* fallbackPtr,
-             const engine::Object* engineObject, std::shared_ptr<void> owner);
+             const engine::Object* engineObject, std::shared_ptr<void> owner, const std::type_info& staticType);
 // Makes a box whose object lives inside the userdata; returns the storage to construct into.
 // Call FinishValueBox after construction succeeded.
-void* NewValueBox(lua_State* L, const ClassInfo* cls, std::size_t size, std::size_t align);
+void* NewValueBox(lua_State* L, const ClassInfo* cls, std::size_t size, std::size_t align,
+                  const std::type_info& staticType);
 void FinishValueBox(lua_State* L, void* object, void (*destroy)(void*));
 
 // The most derived registered class of *p usable as T, and the pointer for it.
@@ -87,12 +89,12 @@ void PushResolved(lua_State* L, T* p, const engine::Object* engineObject, std::s
     if (ClassInfo* dyn = FindByType(typeid(*p)); dyn && dyn != cls) {
       void* most = dynamic_cast<void*>(const_cast<U*>(p));
       if (CastTo(dyn, most, cls) == ptr) {
-        PushBox(L, dyn, most, cls, ptr, engineObject, std::move(owner));
+        PushBox(L, dyn, most, cls, ptr, engineObject, std::move(owner), typeid(U));
         return;
       }
     }
   }
-  PushBox(L, cls, ptr, cls, ptr, engineObject, std::move(owner));
+  PushBox(L, cls, ptr, cls, ptr, engineObject, std::move(owner), typeid(U));
 }
 
 }  // namespace detail

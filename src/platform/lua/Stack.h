@@ -59,7 +59,7 @@ struct Stack {
   static T& Get(lua_State* L, int idx) { return *static_cast<T*>(detail::CheckObject(L, idx, InfoOf<T>(), false)); }
   static bool Is(lua_State* L, int idx) { return detail::IsObject(L, idx, InfoOf<T>()); }
   static int Push(lua_State* L, T value) {
-    void* mem = detail::NewValueBox(L, &InfoOf<T>(), sizeof(T), alignof(T));
+    void* mem = detail::NewValueBox(L, &InfoOf<T>(), sizeof(T), alignof(T), typeid(T));
     T* obj = new (mem) T(std::move(value));
     detail::FinishValueBox(L, obj, [](void* p) { static_cast<T*>(p)->~T(); });
     return 1;

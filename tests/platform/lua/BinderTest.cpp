@@ -64,6 +64,13 @@ std::string LabelOf(const Counter& c) { return "#" + c.name; }
 void Rename(Counter& c, const std::string& n) { c.name = n; }
 int Truncate(int n) { return n; }
 bool IsSet(luab::FunctionRef f) { return f.IsSet(); }
+struct Unbound {
+  int x = 0;
+};
+Unbound* MakeUnbound() {
+  static Unbound u;
+  return &u;
+}
 
 std::string NameOf(const engine::Ptr<engine::GameObject>& go) { return go ? go->name() : "<destroyed>"; }
 std::string GoName(engine::GameObject& go) { return go.name(); }
@@ -90,7 +97,8 @@ class BinderTest : public luab_test::LuaTest {
         .Static<&Pair>("Pair")
         .Static<&Raw>("Raw")
         .Static<&Truncate>("Truncate")
-        .Static<&IsSet>("IsSet");
+        .Static<&IsSet>("IsSet")
+        .Static<&MakeUnbound>("MakeUnbound");
     luab::Class<Shape>(lua_, "Geo.Shape").Constructor<>().Method<&Shape::Describe>("Describe").Field<&Shape::sides>("sides");
     luab::Class<Square>(lua_, "Geo.Square")
         .Base<Shape>()
@@ -234,6 +242,9 @@ TEST_F(BinderTest, CppExceptionBecomesScriptError) {
   EXPECT_NE(LastError().find("inner"), std::string::npos);
   Run("ok = Counter.Twice(2)");
   EXPECT_EQ(Eval("ok"), "4");
+  // A result of a class no script knows names that class.
+  EXPECT_NE(ErrorOf("Counter.MakeUnbound()").find("class {anonymous}::Unbound is not registered"), std::string::npos)
+      << ErrorOf("Counter.MakeUnbound()");
 }
 
 TEST_F(BinderTest, ObjectsOwnedByTheScriptAreFreed) {
