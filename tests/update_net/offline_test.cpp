@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "UpdateFixture.h"
+#include "platform/engine/net/WebClient.h"
 #include "services/Lua_NetworkManager.h"
 
 namespace update_test {
@@ -42,6 +43,8 @@ TEST_F(UpdateNetTest, OfflineWaitsAndResumes) {
       ASSERT_TRUE(RunUntil([&] { return plan_->arrived.IsOpen(); }, 120));
       E().set_reachability(engine::NetworkReachability::NotReachable);
       plan_->release.Open();  // the request in flight still ends
+      // Requests sent just before the network went may still be on their way to the server.
+      ASSERT_TRUE(RunUntil([&] { return E().web().inFlight() == 0; }, 5));
     }
     int hitsBefore = static_cast<int>(plan_->Hits().size());
     int errBefore = 0;
