@@ -243,7 +243,7 @@ TEST_F(BinderTest, CppExceptionBecomesScriptError) {
   Run("ok = Counter.Twice(2)");
   EXPECT_EQ(Eval("ok"), "4");
   // A result of a class no script knows names that class.
-  EXPECT_NE(ErrorOf("Counter.MakeUnbound()").find("class {anonymous}::Unbound is not registered"), std::string::npos)
+  EXPECT_NE(ErrorOf("Counter.MakeUnbound()").find("::Unbound is not registered with the script binder"), std::string::npos)
       << ErrorOf("Counter.MakeUnbound()");
 }
 
