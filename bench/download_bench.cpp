@@ -75,6 +75,7 @@ class BenchHost : public engine::Component, public UpdateHost {
   bool HasPendingCheck() override { return false; }
   void ProcessIsNeedUpdateRes(int) override {}
   void OnResourceInited() override {}
+  void OnStopped(const std::string&) override {}
   void Update() override {
     if (run && run.IsDone()) engine::Engine::Current().Quit();
   }
