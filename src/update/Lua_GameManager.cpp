@@ -114,7 +114,7 @@ void Lua_GameManager::OnResourceInited() {
 }
 
 void Lua_GameManager::OnInitializeLuaStartup() {
-  Log::Info("GAME_STARTUP_CHILD_FRAMEWORK:" + Now());
+  Log::Info("GAME_STARTUP_CHILD_FRAMEWORK:" + NowText());
   Notify(NotiConst::GAME_STARTUP_CHILD_FRAMEWORK);
   facade().RemoveManager<Lua_TimerManager>();
 }
@@ -223,7 +223,5 @@ void Lua_GameManager::SendFirstRunReport(const std::string& flagKey) {
 }
 
 void Lua_GameManager::AppendDiary(const std::string& entry) { Lua_NetworkManager::AppendLog(entry); }
-
-std::string Lua_GameManager::Now() { return NowText(); }
 
 }  // namespace AppFramework

@@ -132,8 +132,6 @@ class Lua_GameManager : public MVC_Manager {
   void SendFirstRunReport(const std::string& flagKey);
   // Appends an entry (ending in " end\t") to the request diary.
   static void AppendDiary(const std::string& entry);
-  // The current local date and time, as the log lines show it.
-  static std::string Now();
 
   // Finishes the pipeline: steps 4 and 5 around "Go to Login" and "UpdateEnd".
   void OnResourceInited();
