@@ -1,5 +1,5 @@
 // Lua_NetworkManager for the scripts: the HTTP requests with their (code, text) callbacks, the
-// request diary, Timeout, RecordUrl and msgTime.
+// request diary, Timeout, RecordUrl and msgTime; CreateSocket and OnSocketMsg for websockets.
 #include <optional>
 
 #include "platform/lua/Binder.h"
@@ -48,10 +48,18 @@ void SetLogStrBuilder(std::string text) { Self::LogStrBuilder = std::move(text);
 bool CheckValidationResultScript(luab::Value, luab::Value, luab::Value, int sslPolicyErrors) {
   return Self::CheckValidationResult(nullptr, nullptr, nullptr, sslPolicyErrors);
 }
+std::shared_ptr<engine::WebSocket> CreateSocketScript(Self& self, const std::string& url) {
+  return self.CreateSocket(url);
+}
+luab::FunctionRef GetOnSocketMsg(const Self& self) { return self.OnSocketMsg.Clone(); }
+void SetOnSocketMsg(Self& self, luab::FunctionRef fn) { self.OnSocketMsg = std::move(fn); }
 }  // namespace
 
 void Register_Lua_NetworkManager(lua_State* L) {
+  Register_SocketEvent(L);  // the objects CreateSocket returns and OnSocketMsg receives
   luab::Class<Lua_NetworkManager>(L, "AppFramework.Lua_NetworkManager")
+      .Method<&CreateSocketScript>("CreateSocket")
+      .Property<&GetOnSocketMsg, &SetOnSocketMsg>("OnSocketMsg")
       .Method<&HttpPostScript>("HttpPost")
       .Method<&HttpPostNormalScript>("HttpPostNormal")
       .Method<&RecordHttpPostScript>("RecordHttpPost")
