@@ -17,6 +17,7 @@ std::string TextParam(const std::vector<std::any>& params, size_t i, const char*
 }
 }  // namespace
 
+Lua_ThreadManager::Lua_ThreadManager() = default;
 Lua_ThreadManager::~Lua_ThreadManager() { StopWorker(); }
 
 void Lua_ThreadManager::Awake() {

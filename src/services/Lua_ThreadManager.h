@@ -45,6 +45,7 @@ using ThreadSyncEvent = std::function<void(const NotiData&)>;
 class Lua_ThreadManager : public MVC_Manager {
  public:
   std::string TypeName() const override { return "Lua_ThreadManager"; }
+  Lua_ThreadManager();
   ~Lua_ThreadManager() override;
 
   static inline std::mutex m_lockObject;
