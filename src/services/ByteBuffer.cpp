@@ -5,13 +5,8 @@
 #include <cstring>
 
 #include "platform/lua/Error.h"
-#include "script_host/LuaBinder.h"
 
 namespace AppFramework {
-
-namespace {
-const bool kBindingAdded = (LuaBinder::Add("AppFramework.ByteBuffer", &Register_ByteBuffer), true);
-}  // namespace
 
 static_assert(std::endian::native == std::endian::little, "the byte layouts assume a little-endian device");
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/lua/Binder.h"
+#include "services/ByteBuffer.h"
 #include "services/Lua_NetworkManager.h"
 
 namespace AppFramework {
@@ -57,6 +58,7 @@ void SetOnSocketMsg(Self& self, luab::FunctionRef fn) { self.OnSocketMsg = std::
 
 void Register_Lua_NetworkManager(lua_State* L) {
   Register_SocketEvent(L);  // the objects CreateSocket returns and OnSocketMsg receives
+  Register_ByteBuffer(L);   // the payloads the scripts build for them
   luab::Class<Lua_NetworkManager>(L, "AppFramework.Lua_NetworkManager")
       .Method<&CreateSocketScript>("CreateSocket")
       .Property<&GetOnSocketMsg, &SetOnSocketMsg>("OnSocketMsg")

@@ -39,3 +39,10 @@ TEST_F(SocketCommandTest, NetworkOnSocketGetsTheKeyAndAReadableBuffer) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(SocketCommandTest, TheHostOpensTheSocketLibrary) {
+  AddHost();
+  EXPECT_EQ(Eval("type(require('socket').tcp)"), "function");
+}
+}  // namespace

@@ -13,11 +13,11 @@
 #include "services/Lua_NetworkManager.h"
 #include "support/EngineFixture.h"
 #include "support/Ports.h"
-#include "support/WsServer.h"
+#include "WsEcho.h"
 
 namespace {
 using AppFramework::Lua_NetworkManager;
-using testing_support::WsServer;
+using devserver::WsEchoServer;
 
 std::thread::id g_mainThread;
 // onMain(): whether the script runs on the test's main thread.
@@ -34,7 +34,6 @@ class SocketEventsTest : public testing_support::EngineTest {
     net_ = E().CreateObject("GameManager")->AddComponent<Lua_NetworkManager>();
     lua_ = std::make_unique<luab::State>();
     AppFramework::Register_Lua_NetworkManager(L());
-    AppFramework::Register_ByteBuffer(L());
     luab::Push(L(), net_);
     lua_setglobal(L(), "net");
     lua_pushcfunction(L(), OnMain);
@@ -90,7 +89,7 @@ class SocketEventsTest : public testing_support::EngineTest {
     return out;
   }
 
-  WsServer server_;
+  WsEchoServer server_;
   engine::Ptr<Lua_NetworkManager> net_;
   std::unique_ptr<luab::State> lua_;
 };
@@ -207,8 +206,8 @@ TEST_F(SocketEventsTest, BadAddressesAreScriptErrors) {
 }
 
 TEST_F(SocketEventsTest, SecureServerWithASelfSignedCertificateIsRefusedUnlessTrusted) {
-  auto id = testing_support::MakeSelfSigned();
-  WsServer secure(id);
+  auto id = devserver::MakeSelfSigned();
+  WsEchoServer secure(id);
   Run("net.OnSocketMsg = record; s = open('s', '" + secure.Url("/") + "'); s:Connect()");
   ASSERT_TRUE(WaitQueued(1));
   E().Step();

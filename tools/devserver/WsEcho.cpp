@@ -1,6 +1,6 @@
 #include <utility>  // before Asio: Boost 1.74 needs it under C++20
 
-#include "support/WsServer.h"
+#include "WsEcho.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -19,7 +19,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-namespace testing_support {
+namespace devserver {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -164,7 +164,7 @@ class Session final : public SessionBase, public std::enable_shared_from_this<Se
 
 }  // namespace
 
-struct WsServer::Impl {
+struct WsEchoServer::Impl {
   asio::io_context io;
   tcp::acceptor acceptor{io};
   std::unique_ptr<ssl::context> tls;
@@ -191,8 +191,8 @@ struct WsServer::Impl {
 };
 
 namespace {
-void Listen(WsServer::Impl& impl, int& port) {
-  tcp::endpoint at(asio::ip::make_address("127.0.0.1"), 0);
+void Listen(WsEchoServer::Impl& impl, int& port) {
+  tcp::endpoint at(asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port));
   impl.acceptor.open(at.protocol());
   impl.acceptor.set_option(asio::socket_base::reuse_address(true));
   impl.acceptor.bind(at);
@@ -203,12 +203,12 @@ void Listen(WsServer::Impl& impl, int& port) {
 }
 }  // namespace
 
-WsServer::WsServer() : impl_(std::make_unique<Impl>()) {
+WsEchoServer::WsEchoServer(int port) : impl_(std::make_unique<Impl>()), port_(port) {
   impl_->accepted = &accepted_;
   Listen(*impl_, port_);
 }
 
-WsServer::WsServer(const SelfSigned& id) : impl_(std::make_unique<Impl>()), secure_(true) {
+WsEchoServer::WsEchoServer(const SelfSigned& id) : impl_(std::make_unique<Impl>()), secure_(true) {
   impl_->accepted = &accepted_;
   impl_->tls = std::make_unique<ssl::context>(ssl::context::tls_server);
   impl_->tls->use_certificate_chain(asio::buffer(id.certPem));
@@ -216,7 +216,7 @@ WsServer::WsServer(const SelfSigned& id) : impl_(std::make_unique<Impl>()), secu
   Listen(*impl_, port_);
 }
 
-WsServer::~WsServer() {
+WsEchoServer::~WsEchoServer() {
   asio::post(impl_->io, [impl = impl_.get()] {
     error_code ignored;
     impl->acceptor.close(ignored);
@@ -227,8 +227,8 @@ WsServer::~WsServer() {
   impl_->thread.join();
 }
 
-std::string WsServer::Url(const std::string& path) const {
+std::string WsEchoServer::Url(const std::string& path) const {
   return std::string(secure_ ? "wss" : "ws") + "://127.0.0.1:" + std::to_string(port_) + path;
 }
 
-}  // namespace testing_support
+}  // namespace devserver

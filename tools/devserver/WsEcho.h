@@ -1,4 +1,5 @@
-// A websocket server on 127.0.0.1 and a free port, plain or over TLS, for tests and benchmarks.
+// A websocket echo server on 127.0.0.1, plain or over TLS: the development server's websocket
+// endpoint, also used by the tests and benchmarks.
 // Every connection echoes what it gets (text as text, binary as binary), except these texts:
 //   "close:<code>:<reason>"   the server closes with that code and reason
 //   "flood:<count>:<size>"    the server sends count text messages of size bytes
@@ -9,7 +10,7 @@
 #include <memory>
 #include <string>
 
-namespace testing_support {
+namespace devserver {
 
 // A self-signed certificate for 127.0.0.1 (as an IP subject alternative name), in PEM.
 struct SelfSigned {
@@ -17,13 +18,13 @@ struct SelfSigned {
 };
 SelfSigned MakeSelfSigned();
 
-class WsServer {
+class WsEchoServer {
  public:
-  WsServer();                             // ws://
-  explicit WsServer(const SelfSigned& id);  // wss://
-  ~WsServer();
-  WsServer(const WsServer&) = delete;
-  WsServer& operator=(const WsServer&) = delete;
+  explicit WsEchoServer(int port = 0);                 // ws://; 0 picks a free port
+  explicit WsEchoServer(const SelfSigned& id);  // wss://
+  ~WsEchoServer();
+  WsEchoServer(const WsEchoServer&) = delete;
+  WsEchoServer& operator=(const WsEchoServer&) = delete;
 
   int port() const { return port_; }
   std::string Url(const std::string& path = "/") const;
@@ -38,4 +39,4 @@ class WsServer {
   std::atomic<int> accepted_{0};
 };
 
-}  // namespace testing_support
+}  // namespace devserver
