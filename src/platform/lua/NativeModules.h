@@ -6,7 +6,8 @@ namespace luab {
 
 // Makes "cjson" and "cjson.safe" available to require (package.preload).
 void OpenCjson(lua_State* L);
-// Opens LuaJIT's bit library: the global bit and package.loaded.bit.
+// Opens LuaJIT's bit library: the global bit and package.loaded.bit (every State has it already;
+// opening it again keeps the same table).
 void OpenBit(lua_State* L);
 // Makes "pb" available to require (package.preload).
 void OpenPb(lua_State* L);

@@ -52,11 +52,16 @@ TEST_F(ModulesTest, CjsonSafeDecodeReturnsNilAndError) {
   EXPECT_EQ(Eval("require('cjson.safe').decode('[5]')[1]"), "5");
 }
 
-TEST_F(ModulesTest, BitIsOpenedOnRequest) {
-  EXPECT_EQ(Eval("bit"), "nil");
-  luab::OpenBit(lua_.L());
+TEST_F(ModulesTest, BitIsAStandardLibraryAndFfiIsClosed) {
   EXPECT_EQ(Eval("bit.band(0xff, 0x0f)"), "15");
+  EXPECT_EQ(Eval("bit.tohex(bit.lshift(1, 31))"), "80000000");
   EXPECT_EQ(Eval("require('bit') == bit"), "true");
+  Run("before = bit");
+  luab::OpenBit(lua_.L());  // the host's own opener keeps the library scripts already hold
+  EXPECT_EQ(Eval("bit == before and package.loaded.bit == before"), "true");
+  EXPECT_EQ(Eval("ffi"), "nil");
+  EXPECT_EQ(Eval("package.loaded.ffi"), "nil");
+  EXPECT_NE(ErrorOf("require('ffi')").find("module 'ffi' not found"), std::string::npos);
 }
 
 // game.proto, built in code: enum Color; message Item; message Player.
