@@ -58,6 +58,14 @@ int Init(lua_State* L) {
     lua_pushstring(L, lib.name);
     lua_call(L, 1, 0);
   }
+  // ffi stays closed, but the first 64-bit literal (1LL) a script compiles would load it and publish
+  // it in package.loaded: load it now and unpublish it, so literals and 64-bit values never open it.
+  lua_pushcfunction(L, luaopen_ffi);
+  lua_call(L, 0, 0);
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  lua_pushnil(L);
+  lua_setfield(L, -2, LUA_FFILIBNAME);
+  lua_pop(L, 1);
   detail::SetCore(L, args->core);
   lua_pushcfunction(L, Traceback);
   args->core->tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);

@@ -62,6 +62,10 @@ TEST_F(ModulesTest, BitIsAStandardLibraryAndFfiIsClosed) {
   EXPECT_EQ(Eval("ffi"), "nil");
   EXPECT_EQ(Eval("package.loaded.ffi"), "nil");
   EXPECT_NE(ErrorOf("require('ffi')").find("module 'ffi' not found"), std::string::npos);
+  // 64-bit literals work, and compiling one does not open ffi either
+  EXPECT_EQ(Eval("9223372036854775807LL - 1"), "9223372036854775806LL");
+  EXPECT_EQ(Eval("package.loaded.ffi"), "nil");
+  EXPECT_NE(ErrorOf("local x = 1ULL; require('ffi')").find("module 'ffi' not found"), std::string::npos);
 }
 
 // game.proto, built in code: enum Color; message Item; message Player.
