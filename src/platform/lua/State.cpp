@@ -41,6 +41,8 @@ int LogError(lua_State* L) {
   return LogTop(L);
 }
 
+char kFfiAnchor;
+
 struct InitArgs {
   detail::StateCore* core;
 };
@@ -60,8 +62,11 @@ int Init(lua_State* L) {
   }
   // ffi stays closed, but the first 64-bit literal (1LL) a script compiles would load it and publish
   // it in package.loaded: load it now and unpublish it, so literals and 64-bit values never open it.
+  // The library stays anchored under a private registry key: its data types live on.
+  lua_pushlightuserdata(L, &kFfiAnchor);
   lua_pushcfunction(L, luaopen_ffi);
-  lua_call(L, 0, 0);
+  lua_call(L, 0, 1);
+  lua_rawset(L, LUA_REGISTRYINDEX);
   lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
   lua_pushnil(L);
   lua_setfield(L, -2, LUA_FFILIBNAME);
