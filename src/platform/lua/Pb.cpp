@@ -519,7 +519,12 @@ int Load(lua_State* L) {
     }
     for (int i = 0; i < set.file_size(); ++i) {
       const auto& file = set.file(i);
-      if (rt.loaded.count(file.name())) continue;  // loaded before, the same
+      auto it = rt.loaded.find(file.name());
+      if (it != rt.loaded.end()) {  // loaded before (or twice in this set)
+        if (it->second != forms[i])
+          return Fail(L, "pb.load: " + file.name() + " is already loaded with a different content");
+        continue;
+      }
       Collector errors;
       if (!rt.pool.BuildFileCollectingErrors(file, &errors))
         return Fail(L, "pb.load: " + (errors.text.empty() ? "cannot build " + file.name() : errors.text));

@@ -16,19 +16,6 @@ class ModulesTest : public luab_test::LuaTest {
     luab::OpenPb(lua_.L());
     luab::OpenCjson(lua_.L());
   }
-  // Puts bytes into a global string.
-  void SetBytes(const char* name, const std::string& bytes) {
-    lua_pushlstring(lua_.L(), bytes.data(), bytes.size());
-    lua_setglobal(lua_.L(), name);
-  }
-  std::string GetBytes(const char* name) {
-    lua_getglobal(lua_.L(), name);
-    size_t len = 0;
-    const char* s = lua_tolstring(lua_.L(), -1, &len);
-    std::string out = s ? std::string(s, len) : std::string();
-    lua_pop(lua_.L(), 1);
-    return out;
-  }
 };
 
 TEST_F(ModulesTest, CjsonRoundTrip) {

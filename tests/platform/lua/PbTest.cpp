@@ -39,18 +39,6 @@ class PbTest : public luab_test::LuaTest {
       end
     )");
   }
-  void SetBytes(const char* name, const std::string& bytes) {
-    lua_pushlstring(lua_.L(), bytes.data(), bytes.size());
-    lua_setglobal(lua_.L(), name);
-  }
-  std::string GetBytes(const char* name) {
-    lua_getglobal(lua_.L(), name);
-    size_t len = 0;
-    const char* s = lua_tolstring(lua_.L(), -1, &len);
-    std::string out = s ? std::string(s, len) : std::string();
-    lua_pop(lua_.L(), 1);
-    return out;
-  }
   // "nil|error" when call gives nil and an error, else what it gave.
   std::string Outcome(const std::string& call) {
     return Eval("(function() local v, e = " + call + " return tostring(v) .. '|' .. tostring(e) end)()");
@@ -244,36 +232,24 @@ TEST_F(PbTest, SixtyFourBitValuesRoundTripExactly) {
   const uint64_t unsignedValues[] = {0, (1ULL << 53) + 1, 1ULL << 63, (1ULL << 63) + 1, ~0ULL, ~0ULL - 1, ~0ULL - 2047};
   auto exact = [](long double v) { return static_cast<long double>(static_cast<double>(v)) == v; };
 
-  for (const char* name : {"i64", "s64", "sf64"}) {
+  // set(msg, f, v) and get(msg, f) are the reflection's accessors for the value type
+  auto roundTrip = [&](const char* name, auto v, auto set, auto get) {
+    SCOPED_TRACE(std::string(name) + " " + std::to_string(v));
     const gp::FieldDescriptor* f = d->FindFieldByName(name);
-    for (int64_t v : signedValues) {
-      SCOPED_TRACE(std::string(name) + " " + std::to_string(v));
-      std::unique_ptr<gp::Message> msg(proto->New());
-      msg->GetReflection()->SetInt64(msg.get(), f, v);
-      SetBytes("wire", msg->SerializeAsString());
-      Run(std::string("m = assert(pb.decode('kinds.Scalars', wire)); v = m.") + name);
-      EXPECT_EQ(Eval("type(v)"), v == 0 ? "nil" : exact(v) ? "number" : "cdata");
-      Run("back = assert(pb.encode('kinds.Scalars', m))");
-      std::unique_ptr<gp::Message> again(proto->New());
-      ASSERT_TRUE(again->ParseFromString(GetBytes("back")));
-      EXPECT_EQ(again->GetReflection()->GetInt64(*again, f), v);
-    }
-  }
-  for (const char* name : {"u64", "f64"}) {
-    const gp::FieldDescriptor* f = d->FindFieldByName(name);
-    for (uint64_t v : unsignedValues) {
-      SCOPED_TRACE(std::string(name) + " " + std::to_string(v));
-      std::unique_ptr<gp::Message> msg(proto->New());
-      msg->GetReflection()->SetUInt64(msg.get(), f, v);
-      SetBytes("wire", msg->SerializeAsString());
-      Run(std::string("m = assert(pb.decode('kinds.Scalars', wire)); v = m.") + name);
-      EXPECT_EQ(Eval("type(v)"), v == 0 ? "nil" : exact(v) ? "number" : "cdata");
-      Run("back = assert(pb.encode('kinds.Scalars', m))");
-      std::unique_ptr<gp::Message> again(proto->New());
-      ASSERT_TRUE(again->ParseFromString(GetBytes("back")));
-      EXPECT_EQ(again->GetReflection()->GetUInt64(*again, f), v);
-    }
-  }
+    std::unique_ptr<gp::Message> msg(proto->New());
+    (msg->GetReflection()->*set)(msg.get(), f, v);
+    SetBytes("wire", msg->SerializeAsString());
+    Run(std::string("m = assert(pb.decode('kinds.Scalars', wire)); v = m.") + name);
+    EXPECT_EQ(Eval("type(v)"), v == 0 ? "nil" : exact(v) ? "number" : "cdata");
+    Run("back = assert(pb.encode('kinds.Scalars', m))");
+    std::unique_ptr<gp::Message> again(proto->New());
+    ASSERT_TRUE(again->ParseFromString(GetBytes("back")));
+    EXPECT_EQ((again->GetReflection()->*get)(*again, f), v);
+  };
+  for (const char* name : {"i64", "s64", "sf64"})
+    for (int64_t v : signedValues) roundTrip(name, v, &gp::Reflection::SetInt64, &gp::Reflection::GetInt64);
+  for (const char* name : {"u64", "f64"})
+    for (uint64_t v : unsignedValues) roundTrip(name, v, &gp::Reflection::SetUInt64, &gp::Reflection::GetUInt64);
   // the same values written by a script, as 64-bit integers of either signedness
   Run("wire = assert(pb.encode('kinds.Scalars', { i64 = -9223372036854775807LL - 1, u64 = 18446744073709551614ULL, "
       "sf64 = 9223372036854775807ULL, f64 = 9223372036854775807LL }))");
@@ -328,6 +304,16 @@ TEST_F(PbTest, ReloadingAChangedSchemaIsRefused) {
   lua_pushlstring(fresh.L(), changedBytes.data(), changedBytes.size());
   lua_setglobal(fresh.L(), "changed");
   EXPECT_TRUE(fresh.DoString("pb = require('pb'); assert(pb.load(changed)); assert(#pb.encode('kinds.Inner', { extra = 2 }) == 2)"));
+
+  // one name twice in one set, with two contents
+  gp::FileDescriptorSet twice;
+  twice.add_file()->set_name("twice.proto");
+  auto* second = twice.add_file();
+  second->set_name("twice.proto");
+  second->add_message_type()->set_name("Late");
+  SetBytes("twice", twice.SerializeAsString());
+  EXPECT_EQ(Outcome("pb.load(twice)"), "nil|pb.load: twice.proto is already loaded with a different content");
+  EXPECT_EQ(Outcome("pb.encode('Late', {})"), "nil|pb.encode: unknown message type 'Late'");
 }
 
 }  // namespace
