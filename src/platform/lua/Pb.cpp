@@ -446,9 +446,12 @@ void PushMap(lua_State* L, const gp::Message& msg, const FD* f, int depth) {
   const gp::Reflection* r = msg.GetReflection();
   const FD* key = f->message_type()->map_key();
   const FD* value = f->message_type()->map_value();
+  // by key value: two 64-bit integer keys of one value are two Lua keys, so Lua cannot pick the last
+  std::map<std::string, int> last;
   int n = r->FieldSize(msg, f);
-  lua_createtable(L, 0, n);
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i) last[KeyIdentity(r->GetRepeatedMessage(msg, f, i), key)] = i;
+  lua_createtable(L, 0, static_cast<int>(last.size()));
+  for (const auto& [identity, i] : last) {
     const gp::Message& entry = r->GetRepeatedMessage(msg, f, i);
     PushValue(L, entry, key, -1, depth);
     PushValue(L, entry, value, -1, depth);

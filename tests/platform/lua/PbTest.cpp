@@ -115,6 +115,10 @@ const WireCase kWireCases[] = {
      "4a 10 08 ff ff ff ff ff ff ff ff ff 01 12 03 6d 61 78",
      "(function() local k, v = next(m.big) return tostring(k) .. '=' .. v end)()", "18446744073709551615ULL=max"},
     {"kinds.Shapes", nullptr, "3a 05 0a 01 61 10 01 3a 05 0a 01 61 10 07", "m.counts.a", "7"},  // last wins
+    {"kinds.Shapes", nullptr,
+     "4a 10 08 ff ff ff ff ff ff ff ff ff 01 12 03 6d 61 78 4a 10 08 ff ff ff ff ff ff ff ff ff 01 12 03 6d 69 6e",
+     "(function() local n, last = 0 for k, v in pairs(m.big) do n, last = n + 1, v end return n .. last end)()",
+     "1min"},  // last wins for 64-bit integer keys too
     {"kinds.Shapes", nullptr, "3a 03 0a 01 61", "m.counts.a", "0"},                           // no value
     {"kinds.Shapes", nullptr, "3a 02 10 05", "m.counts['']", "5"},                             // no key
     {"kinds.Shapes", nullptr, "3a 00", "m.counts['']", "0"},
@@ -200,6 +204,47 @@ TEST_F(PbTest, BadValuesAreRefusedNamingTheField) {
     EXPECT_EQ(outcome.rfind("nil|", 0), 0u) << outcome;
     EXPECT_NE(outcome.find(c.error), std::string::npos) << outcome;
   }
+}
+
+// Damaged copies of good messages: never a crash, and whatever decodes encodes, and encodes the same
+// again after another round.
+TEST_F(PbTest, DamagedBytesDecodeSafelyAndWhatDecodesReencodesStably) {
+  std::string seeds = "seeds = {";
+  for (const auto& c : kWireCases) seeds += std::string("hex('") + c.bytes + "'),";
+  Run(seeds + "}");
+  Run(R"(
+    math.randomseed(12345)
+    local types = { 'kinds.Scalars', 'kinds.Shapes', 'ext.Base' }
+    decoded, refused, reencodeFailed, unstable = 0, 0, 0, 0
+    for i = 1, 3000 do
+      local b = { seeds[math.random(#seeds)]:byte(1, -1) }
+      for k = 1, math.random(1, 3) do
+        if #b > 0 then b[math.random(#b)] = math.random(0, 255) end
+      end
+      if math.random() < 0.3 and #b > 0 then for k = #b, math.random(#b), -1 do b[k] = nil end end
+      local bytes = string.char(unpack(b))
+      for _, t in ipairs(types) do
+        local m = pb.decode(t, bytes)
+        if not m then
+          refused = refused + 1
+        else
+          decoded = decoded + 1
+          local once, err = pb.encode(t, m)
+          if not once then
+            reencodeFailed = reencodeFailed + 1
+            firstError = firstError or (tohex(bytes) .. ' as ' .. t .. ': ' .. err)
+          elseif pb.encode(t, assert(pb.decode(t, once))) ~= once then
+            unstable = unstable + 1
+            firstUnstable = firstUnstable or (tohex(bytes) .. ' as ' .. t)
+          end
+        end
+      end
+    end
+  )");
+  EXPECT_GT(std::stoi(Eval("decoded")), 1000);
+  EXPECT_GT(std::stoi(Eval("refused")), 100);
+  EXPECT_EQ(Eval("reencodeFailed"), "0") << Eval("firstError");
+  EXPECT_EQ(Eval("unstable"), "0") << Eval("firstUnstable");
 }
 
 // Proto3 strings that are not UTF-8 on the wire: refused, and libprotobuf's own report reaches the
