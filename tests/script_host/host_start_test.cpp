@@ -110,6 +110,7 @@ end
   ASSERT_TRUE(Run("host:InitStart({'a', 'b'})"));
   E().RunFrames(2);
   EXPECT_EQ(Eval("mainArgs"), "1");
+  EXPECT_EQ(Eval("tostring(host.Lua):match('^LuaState') ~= nil"), "true") << Eval("host.Lua");
   EXPECT_EQ(Eval("first"), "a");
 }
 
