@@ -114,7 +114,7 @@ TEST_F(SocketEventsTest, EventsOfTwoSocketsArriveInQueueOrderWithTheirOwnSocket)
 }
 
 TEST_F(SocketEventsTest, BinaryFramesArriveAsUpperCaseHexPairs) {
-  Run("net.OnSocketMsg = record; a = open('a'); a:Connect()");
+  Run("net.OnSocketMsg = record; a = open('a'); a:Connect(); a:Ping()");
   ASSERT_TRUE(WaitQueued(1));
   Run("a:SendBytes('\\0\\255')");
   ASSERT_TRUE(WaitQueued(2));
