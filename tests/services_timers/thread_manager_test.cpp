@@ -229,7 +229,16 @@ TEST_F(ThreadManagerTest, DestroyingTheManagerMidDownloadStopsEverything) {
 }
 
 
+template <class T>
+void ForgetSingleton() {
+  T::m_ShuttingDown = false;
+  T::m_Instance = {};
+}
+
 TEST_F(ThreadManagerTest, SingletonMakesFindsAndThenRefuses) {
+  ForgetSingleton<Solo>();
+  ForgetSingleton<Placed>();
+  ForgetSingleton<Quitter>();
   auto solo = Solo::Instance();
   ASSERT_TRUE(solo);
   EXPECT_EQ(solo->gameObject()->name(), "Solo (Singleton)");
