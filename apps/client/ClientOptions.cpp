@@ -1,9 +1,10 @@
 #include "ClientOptions.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/engine/Text.h"
 
 namespace client {
 
@@ -47,10 +48,9 @@ bool ParseNumber(std::string_view text, double& out) {
 }
 
 bool ParseInt(std::string_view text, int& out) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return false;
-  out = v;
+  auto v = engine::ParseInt<int>(text);
+  if (!v) return false;
+  out = *v;
   return true;
 }
 

@@ -2,7 +2,6 @@
 // files queued again with a raised try number. Each body streams into a temporary file beside its
 // target; a worker checks it (size and MD5 from the server's list in net mode), flushes it and
 // renames it into place, and only then does the file count as finished.
-#include <charconv>
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/net/WebClient.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "script_host/Util.h"
 #include "update/pipeline/AtomicFile.h"
 #include "update/pipeline/FileList.h"
@@ -34,20 +34,11 @@ std::string Percent(double value) {
 
 std::vector<std::string> Fields(const std::string& entry) {
   std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    size_t bar = entry.find('|', start);
-    out.push_back(entry.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) return out;
-    start = bar + 1;
-  }
+  for (std::string_view piece : engine::Split(entry, '|')) out.emplace_back(piece);
+  return out;
 }
 
-int ToInt(const std::string& text, int fallback) {
-  int v = fallback;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  return ec == std::errc() ? v : fallback;
-}
+int ToInt(std::string_view text, int fallback) { return engine::ParseInt<int>(text).value_or(fallback); }
 
 // One file being fetched, then checked.
 struct InFlight {

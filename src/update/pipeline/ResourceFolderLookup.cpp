@@ -6,6 +6,7 @@
 #include "framework/AppConst.h"
 #include "framework/NotiConst.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/net/WaitForRequest.h"
 #include "services/Lua_NetworkManager.h"
 #include "update/pipeline/FileList.h"
@@ -99,7 +100,7 @@ engine::Routine HotUpdatePipeline::GetServerResourceDir() {
     Start(ReGetServerResDir());
     co_return;
   }
-  InitServerResourceDir(pipeline::Trim(req->text()));
+  InitServerResourceDir(engine::Trim(req->text()));
   Log::Warning("ServerResourceDir:" + m_.serverResourceDir);
   Lua_NetworkManager::AppendLog("DrDDN OK:" + m_.serverResourceDir + " end\t");
   host_.SendEvent("GAME_GETRESDIR_CDN_SUCCESS", "get_res_dir", "cdn_success");

@@ -7,6 +7,7 @@
 #include "framework/LocalTime.h"
 #include "framework/NotiConst.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/net/WaitForRequest.h"
 #include "script_host/Util.h"
 #include "services/Lua_NetworkManager.h"
@@ -43,7 +44,7 @@ engine::Routine HotUpdatePipeline::GetServerVersionTime() {
   Log::Info("serverVersionTimeUrl:" + url);
   auto req = Fetch(url, m_.reqTimeOut);
   co_await engine::WaitForRequest(req);
-  std::string text = pipeline::Trim(req->text());
+  std::string text = engine::Trim(req->text());
   std::optional<int32_t> stamp;
   if (Succeeded(*req)) {
     stamp = pipeline::ParseStamp(text);
