@@ -59,13 +59,13 @@ double ProgressOf(const InFlight& f) { return f.verifying ? 1.0 : f.request->dow
 
 engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlFunc getUrlFunc, TextFunc callback,
                                             bool isNet) {
-  m_.isDownloadError = false;
+  state_.isDownloadError = false;
   Log::Info("Length:" + std::to_string(files.size()));
   const std::string dataPath = Util::PersistDataPath();
   bool isNetErr = false;
   size_t fileIdx = 0;
   int totalWriteCount = 0;
-  m_.writeTofileCount = WriteInterval(files.size());
+  state_.writeTofileCount = WriteInterval(files.size());
   std::vector<std::shared_ptr<InFlight>> requests;
   std::unique_ptr<pipeline::FileVerifier> verifier;
   uint64_t nextJob = 1;
@@ -95,7 +95,7 @@ engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlF
       job.tempPath = f->tempPath;
       job.finalPath = f->finalPath;
       if (isNet) {
-        if (const ResInfo* listed = m_.NetResInfoDic.Find(f->name)) {
+        if (const ResInfo* listed = state_.NetResInfoDic.Find(f->name)) {
           job.expectedMd5 = listed->ResMD5;
           if (listed->ResSize > 0) job.expectedSize = listed->ResSize;  // a size of 0 is covered by the MD5
         } else {
@@ -147,7 +147,7 @@ engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlF
       if (f->ok) {
         requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(i));
         isNetErr = false;
-        Lua_GameManager::downNormalTime = static_cast<float>(engineRef.time());
+        UpdateState::downNormalTime = static_cast<float>(engineRef.time());
         size_t d = fileIdx - requests.size();
         double share = static_cast<double>(d) / static_cast<double>(files.size());
         std::string percent = Percent(100 * share) + "%";
@@ -155,7 +155,7 @@ engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlF
         Send(NotiConst::UPDATE_PROGRESS, static_cast<float>(share));
         if (isNet) {
           pipeline::Probe::Hit(pipeline::probe_point::FileComplete, f->name);
-          bool write = (m_.writeTofileCount > 0 && d % static_cast<size_t>(m_.writeTofileCount) == 0) || d == files.size();
+          bool write = (state_.writeTofileCount > 0 && d % static_cast<size_t>(state_.writeTofileCount) == 0) || d == files.size();
           UpdateLocalResInfo(f->name, write);
           if (write) ++totalWriteCount;
         } else {
@@ -167,7 +167,7 @@ engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlF
       isNetErr = true;
       if (!isNet) {
         Send(NotiConst::UPDATE_MESSAGE, Text("Installing Failed!", "UnpackFail") + f->error);
-        m_.isDownloadError = true;
+        state_.isDownloadError = true;
         for (auto& other : requests)
           if (!other->request->isDone()) other->request->Abort();
         co_return;
@@ -178,9 +178,9 @@ engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlF
       files.insert(files.begin() + static_cast<std::ptrdiff_t>(fileIdx), f->name + "|abc|123|" + std::to_string(t + 1));
       Send(NotiConst::UPDATE_MESSAGE, Text("The current network is unstable!", "NetInstable"));
       double now = engineRef.time();
-      if (now - Lua_GameManager::downNormalTime >= kStallSeconds) {
+      if (now - UpdateState::downNormalTime >= kStallSeconds) {
         Send(NotiConst::UPDATE_TIP);
-        Lua_GameManager::downNormalTime = static_cast<float>(now);
+        UpdateState::downNormalTime = static_cast<float>(now);
       }
     }
 
@@ -194,10 +194,10 @@ engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlF
         for (auto& f : requests) n += !f->verifying;
         return n;
       };
-      while (static_cast<int32_t>(transferring()) < m_.RequestSize && fileIdx < files.size()) {
+      while (static_cast<int32_t>(transferring()) < state_.RequestSize && fileIdx < files.size()) {
         auto fields = Fields(files[fileIdx]);
         const std::string& name = fields[0];
-        if (isNet) m_.downCount = fields.size() >= 4 ? ToInt(fields[3], 1) : 1;
+        if (isNet) state_.downCount = fields.size() >= 4 ? ToInt(fields[3], 1) : 1;
         std::string why;
         if (!pipeline::IsSafeListName(name, &why)) {
           // Never a path outside the writable folder; dropped, it is not fetched.
@@ -205,20 +205,20 @@ engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlF
           ++fileIdx;
           if (!isNet) {
             Send(NotiConst::UPDATE_MESSAGE, Text("Installing Failed!", "UnpackFail") + why);
-            m_.isDownloadError = true;
+            state_.isDownloadError = true;
             for (auto& other : requests)
               if (!other->request->isDone()) other->request->Abort();
             co_return;
           }
           continue;
         }
-        if (isNet && !m_.NetResInfoDic.Find(name)) {
+        if (isNet && !state_.NetResInfoDic.Find(name)) {
           // Nothing to check its bytes against, so it could never be put in place.
           Log::Error("no server record to check " + name + " against; not fetched");
           ++fileIdx;
           continue;
         }
-        Log::Info(name + " count:" + std::to_string(m_.downCount));
+        Log::Info(name + " count:" + std::to_string(state_.downCount));
         std::string url = getUrlFunc(name);
         Log::Info("url:" + url);
         auto f = std::make_shared<InFlight>();
@@ -227,7 +227,7 @@ engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlF
         f->tempPath = pipeline::TempPathFor(f->finalPath);
         f->request = engine::WebRequest::Get(url);
         f->request->SetRequestHeader("file", name);
-        if (isNet) f->request->SetRequestHeader("count", std::to_string(m_.downCount));
+        if (isNet) f->request->SetRequestHeader("count", std::to_string(state_.downCount));
         f->request->SetTimeout(kFileTimeout);
         f->request->SetDownloadToFile(f->tempPath);
         f->request->Send();
