@@ -72,6 +72,16 @@ class HotUpdatePipeline {
   static std::string EscapePath(const std::string& name);
 
  private:
+  // The download run's numbered steps, one frame at a time, over the run's own variables.
+  struct DownloadRun;
+  bool DownloadEnded(DownloadRun& run);
+  void CheckFinishedTransfers(DownloadRun& run);
+  void ReportDownloadProgress(DownloadRun& run);
+  bool TakeCompletions(DownloadRun& run);
+  bool StartTransfers(DownloadRun& run);
+  void AbortDownload(DownloadRun& run, const std::string& why);
+  void SendDownloadProgress(const DownloadRun& run, long long done, double share);
+
   // Where a stage's network wait ends up.
   enum class AfterNetwork { FolderTry, VersionCheck };
   engine::Routine WaitForNetwork(AfterNetwork next);
