@@ -14,6 +14,7 @@
 #include "services/Lua_NetworkManager.h"
 #include "support/TempDir.h"
 #include "update/pipeline/FileList.h"
+#include "update/pipeline/FileVerifier.h"
 #include "update/pipeline/Probe.h"
 
 namespace fs = std::filesystem;
@@ -226,7 +227,8 @@ bool UpdateNetTest::RunUntil(const std::function<bool()>& done, double simulated
   while (!done()) {
     if (E().time() >= end || std::chrono::steady_clock::now() > realCap) return false;
     E().Step();
-    if (client.inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (client.inFlight() > 0 || pipeline::FileVerifier::Working() > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }

@@ -90,8 +90,9 @@ class UpdateNetTest : public testing_support::EngineTest {
   // A fresh engine (same folders) with a new host; `begin` starts the Android path.
   TestHost& Launch(bool begin = true);
   void RestartEngine();
-  // Steps frames (pausing briefly while requests are in flight, so the network thread keeps up
-  // with the manual clock) until done() or `simulatedSeconds` pass.
+  // Steps frames (pausing briefly while requests are in flight or files are being checked, so the
+  // network thread and the checkers keep up with the manual clock) until done() or `simulatedSeconds`
+  // pass.
   bool RunUntil(const std::function<bool()>& done, double simulatedSeconds);
   bool RunUntilEnd(double simulatedSeconds = 900) { return RunUntil([&] { return host_->Ended(); }, simulatedSeconds); }
 
