@@ -37,6 +37,8 @@ void QoGameSdk::ResetForTests() {
   jc.reset();
 }
 
+int QoGameSdk::KeptReferences() { return (jc ? 1 : 0) + (jo ? 1 : 0); }
+
 void QoGameSdk::init(const Dict& p) {
   engine::Log::Info("QoGameSdk init start");
   auto has = [&p](const char* k) { return p.is_object() && p.contains(k); };

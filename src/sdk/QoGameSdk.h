@@ -131,6 +131,8 @@ class QoGameSdk {
 
   // Tests: releases the kept references, so the next call takes them again.
   static void ResetForTests();
+  // The bridge references kept (0 before the first call, 2 after it).
+  static int KeptReferences();
 
  private:
   static void callSdkApi(const std::string& apiName, const android::Args& args = {});
