@@ -23,6 +23,14 @@ const char* const kUsage =
     "                       of the working folder)\n"
     "  --settings FILE      a JSON object of settings-asset fields that override the shipped asset,\n"
     "                       e.g. {\"DebugMode\": false, \"UpdateWebUrl\": \"http://127.0.0.1:8080/\"}\n"
+    "  --android-answers FILE\n"
+    "                       the simulated Android side's answers: a JSON list of rules\n"
+    "                       {\"class\", \"method\", \"object\", \"message\", \"text\", \"frames\"}: when the class's\n"
+    "                       method is called, post text to the object's method after that many frames\n"
+    "                       (default: a login, a payment, a currency query and a binding succeed)\n"
+    "  --android-journal FILE\n"
+    "                       write every call of the simulated Android side to FILE, one JSON line each:\n"
+    "                       {\"class\", \"static\", \"method\", \"args\": [{\"type\", \"value\"}]}\n"
     "  --offline            start with the network unreachable\n"
     "  --quit-after SECONDS quit cleanly after this many seconds\n"
     "  --log-level LEVEL    debug, info, warning or error: the lowest level printed (default info)\n"
@@ -81,12 +89,15 @@ std::optional<ClientOptions> ParseOptions(int argc, char** argv, std::string* er
       o.help = true;
     } else if (arg == "--offline") {
       o.offline = true;
-    } else if (arg == "--package" || arg == "--data-dir" || arg == "--builtin" || arg == "--settings") {
+    } else if (arg == "--package" || arg == "--data-dir" || arg == "--builtin" || arg == "--settings" ||
+               arg == "--android-answers" || arg == "--android-journal") {
       auto v = value();
       if (!v || v->empty()) return fail(std::string(arg) + " needs a path");
       if (arg == "--package") o.package = *v;
       else if (arg == "--data-dir") o.dataDir = *v;
       else if (arg == "--builtin") o.builtinDir = *v;
+      else if (arg == "--android-answers") o.androidAnswers = *v;
+      else if (arg == "--android-journal") o.androidJournal = *v;
       else o.settingsFile = *v;
     } else if (arg == "--quit-after") {
       auto v = value();
