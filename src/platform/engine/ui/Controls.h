@@ -18,6 +18,8 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
 
   void OnPointerClick(PointerEventData&) override { Flip(); }
   void OnSubmit(BaseEventData&) override { Flip(); }
+  // A destroyed control drops its listeners (and what they hold) at once.
+  void OnDestroy() override { onValueChanged.RemoveAllListeners(); }
 
  private:
   void Flip() {
@@ -35,6 +37,7 @@ class Dropdown : public Selectable {
   // Clamped to the options (0 when there are none).
   void set_value(int v);
   Event<int> onValueChanged;
+  void OnDestroy() override { onValueChanged.RemoveAllListeners(); }
 
  private:
   int value_ = 0;
@@ -50,6 +53,10 @@ class InputField : public Selectable {
   Event<std::string> onEndEdit;
   // The editing ends (the headless engine's stand-in for the keyboard closing).
   void EndEdit() { onEndEdit.Invoke(text_); }
+  void OnDestroy() override {
+    onValueChanged.RemoveAllListeners();
+    onEndEdit.RemoveAllListeners();
+  }
 
  private:
   std::string text_;
@@ -72,6 +79,7 @@ class ScrollRect : public Component,
   Event<Vec2> onValueChanged;
   Vec2 normalizedPosition() const;
   bool dragging() const { return dragging_; }
+  void OnDestroy() override { onValueChanged.RemoveAllListeners(); }
 
   void OnInitializePotentialDrag(PointerEventData&) override {}
   void OnBeginDrag(PointerEventData&) override { dragging_ = true; }

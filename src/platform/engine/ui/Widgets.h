@@ -118,6 +118,8 @@ class Slider : public Selectable, public IPointerDownHandler, public IDragHandle
   void OnPointerDown(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
   void OnInitializePotentialDrag(PointerEventData& e) override { e.useDragThreshold = false; }
+  // A destroyed control drops its listeners (and what they hold) at once.
+  void OnDestroy() override { onValueChanged.RemoveAllListeners(); }
 
  private:
   void SetFromPointer(const PointerEventData& e);
@@ -136,6 +138,7 @@ class Button : public Selectable, public IPointerClickHandler, public ISubmitHan
 
   void OnPointerClick(PointerEventData& e) override;
   void OnSubmit(BaseEventData&) override { Click(); }
+  void OnDestroy() override { onClick.RemoveAllListeners(); }
 };
 
 class Camera : public Component {
