@@ -70,4 +70,8 @@ void SDKManager::RestartGame() {
   GameActivity::Call("restartGame");
 }
 
+// ---- device identity: minimal for now ----
+std::string SDKManager::GetDeviceUniqueIdentifierID() { return engine::Engine::Current().device().deviceUniqueIdentifier; }
+std::string SDKManager::GetCountry() { return "cn"; }
+
 }  // namespace AppFramework

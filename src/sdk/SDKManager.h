@@ -35,6 +35,12 @@ class SDKManager : public MVC_Manager {
   // On Android only: activity "restartGame"().
   void RestartGame();
 
+  // ---- device identity: minimal for now (LuaHelper and the boot view call these) ----
+  // The engine's device unique identifier, unchanged.
+  static std::string GetDeviceUniqueIdentifierID();
+  // The country code; "cn" until the device services ask the activity.
+  static std::string GetCountry();
+
   // The analytics step record: {"eventType":"TrackEventName","eventName":"start_game",
   // "eventPropStr":"{\"step\":<n>}"}, written compactly.
   static std::string StartStepRecord(TDStartGameStep step);

@@ -3,6 +3,7 @@
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ExpansionDownloader.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/net/Ping.h"
 #include "platform/engine/ui/Controls.h"
@@ -166,6 +167,9 @@ void RegisterObjects(lua_State* L) {
       .Field<&engine::Camera::orthographicSize>("orthographicSize")
       .Method<&engine::Camera::ScreenToWorldPoint>("ScreenToWorldPoint")
       .StaticProperty<&engine::Camera::main>("main");
+  Class<engine::ExpansionDownloader>(L, "Engine.ExpansionDownloader", Expose::PathOnly)
+      .Method<&engine::ExpansionDownloader::GetMainExpansionPath>("GetMainExpansionPath")
+      .Method<&engine::ExpansionDownloader::FetchMainExpansion>("FetchMainExpansion");
   Class<engine::Ping>(L, "Engine.Ping", Expose::PathOnly)
       .Base<engine::Object>()
       .Property<&PingDone>("isDone")
