@@ -90,8 +90,15 @@ void EventSystem::MovePointer(Vec2 position) {
 void EventSystem::HandleEnterExit(const Ptr<GameObject>& newEnter) {
   auto& d = pointer_;
   if (!newEnter || !d.pointerEnter) {
+    // Innermost first: the hovered object up to its root, then anything left over.
     auto old = hovered_;
     hovered_.clear();
+    for (Ptr<GameObject> t = d.pointerEnter; t; t = t->parent()) {
+      auto at = std::find(old.begin(), old.end(), t);
+      if (at == old.end()) continue;
+      old.erase(at);
+      ExecuteEvents::Execute(t, d, EventKind::PointerExit);
+    }
     for (auto& go : old) ExecuteEvents::Execute(go, d, EventKind::PointerExit);
     if (!newEnter) {
       d.pointerEnter = {};
