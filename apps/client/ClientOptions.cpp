@@ -22,6 +22,10 @@ const char* const kUsage =
     "                       of the working folder)\n"
     "  --settings FILE      a JSON object of settings-asset fields that override the shipped asset,\n"
     "                       e.g. {\"DebugMode\": false, \"UpdateWebUrl\": \"http://127.0.0.1:8080/\"}\n"
+    "  --input FILE         a JSON list of timed pointer actions, fed to the event system:\n"
+    "                       [{\"t\": 5.0, \"action\": \"down\", \"x\": 960, \"y\": 540}, ...], t in seconds\n"
+    "                       since the start, action down, move or up, x and y in screen pixels from the\n"
+    "                       bottom left\n"
     "  --offline            start with the network unreachable\n"
     "  --quit-after SECONDS quit cleanly after this many seconds\n"
     "  --log-level LEVEL    debug, info, warning or error: the lowest level printed (default info)\n"
@@ -81,12 +85,14 @@ std::optional<ClientOptions> ParseOptions(int argc, char** argv, std::string* er
       o.help = true;
     } else if (arg == "--offline") {
       o.offline = true;
-    } else if (arg == "--package" || arg == "--data-dir" || arg == "--builtin" || arg == "--settings") {
+    } else if (arg == "--package" || arg == "--data-dir" || arg == "--builtin" || arg == "--settings" ||
+               arg == "--input") {
       auto v = value();
       if (!v || v->empty()) return fail(std::string(arg) + " needs a path");
       if (arg == "--package") o.package = *v;
       else if (arg == "--data-dir") o.dataDir = *v;
       else if (arg == "--builtin") o.builtinDir = *v;
+      else if (arg == "--input") o.inputFile = *v;
       else o.settingsFile = *v;
     } else if (arg == "--quit-after") {
       auto v = value();

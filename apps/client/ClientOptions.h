@@ -12,6 +12,7 @@ struct ClientOptions {
   std::string dataDir = "data";         // the persistent-data folder
   std::string builtinDir;               // empty: content/builtin of the source tree, else of the working folder
   std::string settingsFile;             // JSON object of settings-asset fields overriding the shipped asset
+  std::string inputFile;                // JSON list of timed pointer actions fed to the event system
   bool offline = false;
   double quitAfter = 0;                 // seconds; 0 = no limit
   engine::LogLevel logLevel = engine::LogLevel::Info;

@@ -7,6 +7,7 @@
 #include <exception>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "ScriptBindings.h"
@@ -14,6 +15,7 @@
 #include "ClientOptions.h"
 #include "Console.h"
 #include "FirstScene.h"
+#include "InputFeed.h"
 #include "PanelView.h"
 #include "SettingsOverride.h"
 #include "boot/LuaCommonFun.h"
@@ -113,6 +115,16 @@ static int RunClient(int argc, char** argv) {
   if (!fs::is_regular_file(package, ec))
     std::fprintf(stderr, "client: warning: the package %s does not exist\n", package.string().c_str());
 
+  std::optional<client::InputFeed> input;
+  if (!o.inputFile.empty()) {
+    auto actions = client::LoadInput(o.inputFile, &error);
+    if (!actions) {
+      std::fprintf(stderr, "client: --input %s\n", error.c_str());
+      return 2;
+    }
+    input.emplace(std::move(*actions));
+  }
+
   client::Console console(stdout, stderr, isatty(STDERR_FILENO) == 1);
   console.AttachLog(o.logLevel);
 
@@ -140,6 +152,7 @@ static int RunClient(int argc, char** argv) {
     client::BuildFirstScene();
     client::PanelView panel(console);
     client::BootWatch watch([&panel] { return panel.text(); });
+    if (input) eng.AddFrameHook(engine::FramePhase::BeforeUpdate, [&eng, &input] { input->Frame(eng.unscaledTime()); });
     eng.AddFrameHook(engine::FramePhase::BeforeUpdate, [&eng, &console] {
       if (g_quitSignal) {
         g_quitSignal = 0;

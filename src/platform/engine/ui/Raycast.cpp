@@ -39,7 +39,7 @@ bool FiltersPass(const GameObject& go, Vec2 screenPoint, Camera* camera) {
   return true;
 }
 
-void Visit(GameObject& go, const Rect& parentRect, CanvasScope scope, Walk& w, bool isRoot) {
+void Visit(GameObject& go, const Rect& parentRect, CanvasScope scope, Walk& w) {
   if (go.IsDestroyed() || !go.activeSelf()) return;
   Canvas* canvas = nullptr;
   Graphic* graphic = nullptr;
@@ -71,7 +71,7 @@ void Visit(GameObject& go, const Rect& parentRect, CanvasScope scope, Walk& w, b
     rect = w.screen;  // a canvas at the top of the UI covers the screen
   } else {
     if (canvas && canvas->overrideSorting) scope.sortingOrder = canvas->sortingOrder;
-    if (rt && !isRoot) rect = RectLayout::Place(*rt, parentRect, go.localScale);
+    if (rt && scope.inCanvas) rect = RectLayout::Place(*rt, parentRect, go.localScale);
   }
   if (scope.inCanvas && graphic) {
     const int depth = w.visited++;
@@ -87,7 +87,7 @@ void Visit(GameObject& go, const Rect& parentRect, CanvasScope scope, Walk& w, b
       w.hits->push_back({std::move(r)});
     }
   }
-  for (auto& child : go.childList()) Visit(*child, rect, scope, w, false);
+  for (auto& child : go.childList()) Visit(*child, rect, scope, w);
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ void RaycastAll(Vec2 screenPoint, std::vector<RaycastResult>& results) {
   if (!eng) return;
   std::vector<Hit> hits;
   Walk w{screenPoint, RectLayout::ScreenRect(), &hits};
-  for (auto& root : eng->Roots()) Visit(*root, w.screen, CanvasScope{}, w, true);
+  for (auto& root : eng->Roots()) Visit(*root, w.screen, CanvasScope{}, w);
   std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
     if (a.result.sortingOrder != b.result.sortingOrder) return a.result.sortingOrder > b.result.sortingOrder;
     return a.result.depth > b.result.depth;

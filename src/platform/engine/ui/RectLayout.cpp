@@ -31,9 +31,14 @@ Rect RectOf(const Ptr<GameObject>& go) {
   std::vector<GameObject*> chain;
   for (Ptr<GameObject> o = go; o; o = o->parent()) chain.push_back(o.get());
   Rect r = ScreenRect();
+  bool inCanvas = false;
   for (size_t i = chain.size(); i-- > 0;) {
     GameObject* o = chain[i];
-    if (i + 1 == chain.size() && o->GetComponent<Canvas>()) continue;  // a root canvas is the screen
+    if (!inCanvas) {
+      // Above the UI nothing is placed; the topmost canvas is the screen.
+      inCanvas = static_cast<bool>(o->GetComponent<Canvas>());
+      continue;
+    }
     if (auto rt = o->GetComponent<RectTransform>()) r = Place(*rt, r, o->localScale);
   }
   return r;

@@ -1,5 +1,5 @@
 // Where UI elements sit on the screen, in screen pixels with the origin at the bottom left.
-// A root object with a canvas covers the whole screen. Below it, an element's rect is placed in its
+// The topmost object with a canvas covers the whole screen (objects above it are not placed). Below it, an element's rect is placed in its
 // parent's rect by its rect transform: the anchors pick a region of the parent's rect, the size
 // delta is added to that region's size, the pivot sits at the anchored position from the anchors'
 // pivot point, and the local scale scales the rect about the pivot. An object without a rect
