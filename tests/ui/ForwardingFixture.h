@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/ui/EventSystem.h"
+#include "platform/ui/UiScene.h"
 #include "platform/engine/ui/ExecuteEvents.h"
 #include "platform/engine/ui/Widgets.h"
 #include "platform/lua/EngineClasses.h"
@@ -41,13 +42,7 @@ class ForwardingTest : public testing_support::EngineTest {
 
   // A box in screen pixels with an image, so the raycast finds it.
   Ptr<engine::GameObject> Box(const std::string& name, float x, float y, float w, float h) {
-    auto go = engine::GameObject::Create(name, canvas_);
-    auto rt = go->AddComponent<engine::RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-    rt->anchoredPosition = {x, y};
-    rt->sizeDelta = {w, h};
-    go->AddComponent<engine::Image>();
-    return go;
+    return ui_test::Box(canvas_, name, x, y, w, h);
   }
 
   // A function that appends `word` (and, when given, the text of its arguments) to `calls`.
