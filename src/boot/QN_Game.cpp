@@ -7,12 +7,12 @@
 #include "boot/LuaCommonFun.h"
 #include "boot/LocalizationManager.h"
 #include "framework/AppConst.h"
+#include "framework/GameSettingsAsset.h"
 #include "framework/Localization.h"
 #include "framework/PlatformSet.h"
 #include "platform/engine/EngineWebClient.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/net/WaitForRequest.h"
 #include "script_host/Lua_LuaManager.h"
@@ -36,13 +36,7 @@ std::string JsonText(const std::string& s) {
 }  // namespace
 
 std::string& QN_Game::RecordKey() {
-  static std::string key = [] {
-    auto settings = engine::Engine::Current().resources().LoadJson("GameSettingsAsset");
-    if (settings && settings->is_object())
-      if (auto it = settings->find("RecordKey"); it != settings->end() && it->is_string())
-        return it->get<std::string>();
-    return std::string();
-  }();
+  static std::string key = AppFramework::GameSettingsAsset::Get().RecordKey;
   return key;
 }
 
