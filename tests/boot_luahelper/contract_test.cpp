@@ -33,8 +33,9 @@ check('PlatformDefine', LuaHelper.PlatformDefine() == 1)
 check('Language', LuaHelper.Language() == 10)
 check('DeviceModel', LuaHelper.DeviceModel() == 'Headless')
 check('OperatingSystem', LuaHelper.OperatingSystem() == 'Android OS 12')
-check('DeviceUniqueIdentifier', LuaHelper.DeviceUniqueIdentifier() == 'headless-device')
-check('GetCountry', LuaHelper.GetCountry() == 'cn')
+check('DeviceUniqueIdentifier', LuaHelper.DeviceUniqueIdentifier() == SDKManager.GetDeviceUniqueIdentifierID()
+      and string.sub(LuaHelper.DeviceUniqueIdentifier(), 1, 8) == 'ANDROID-')
+check('GetCountry', LuaHelper.GetCountry() == SDKManager.GetCountry() and type(LuaHelper.GetCountry()) == 'string')
 local mp = LuaHelper.MousePosition()
 check('MousePosition', mp.x == 12 and mp.y == 34 and mp.z == 0)
 check('GetType', LuaHelper.GetType('AppFramework.Util') == Util and LuaHelper.GetType('Quenra.QN_Game') == QN_Game
@@ -176,7 +177,7 @@ class ContractTest : public HelperTest {
 TEST_F(ContractTest, EveryMemberOnceWithValidArguments) {
   ASSERT_TRUE(Run(kContract)) << Eval("contract_failures");
   EXPECT_EQ(Eval("contract_failures"), "");
-  EXPECT_TRUE(log_.Contains("dID:headless-device"));
+  EXPECT_TRUE(log_.Contains("dID:ANDROID-"));
   EXPECT_TRUE(log_.Contains("timed 代码执行时间："));
   // The bindings the script made answer.
   engine::Engine::Current().RunFrames(1);

@@ -13,6 +13,7 @@
 
 #include "boot/LocalizationManager.h"
 #include "boot/LuaCommonFun.h"
+#include "boot/LuaHelper.h"
 #include "boot/Lua_FrameworkStartup.h"
 #include "boot/QN_Game.h"
 #include "framework/AppFacade.h"
@@ -308,8 +309,12 @@ TEST_F(OpenGameRecordTest, RecordCarriesItsTokenOverTheExactText) {
   game_->sendRecord(1, "x");
   ASSERT_TRUE(WaitForPosts(1));
   std::string body = Body(0);
+  // The identifier LuaHelper gives, through the SDK manager; it logs it.
+  const std::string id = AppFramework::LuaHelper::DeviceUniqueIdentifier();
+  EXPECT_EQ(id.rfind("ANDROID-", 0), 0u) << id;
+  EXPECT_EQ(log_.Count("dID:" + id), 2);
   const std::string msgs =
-      "[{\"tablename\":\"openGame\", \"deviceId\":\"headless-device\",\"action\":1,\"remark\":\"x\"}]";
+      "[{\"tablename\":\"openGame\", \"deviceId\":\"" + id + "\",\"action\":1,\"remark\":\"x\"}]";
   EXPECT_EQ(body, "{\"msgs\":" + msgs + ",\"token\":\"" + engine::Md5Hex(msgs + QN_Game::RecordKey()) + "\"}");
   EXPECT_EQ(contentType_, "application/json");
   EXPECT_TRUE(nlohmann::json::accept(body));
