@@ -20,6 +20,8 @@ const char* const kUsage =
     "                       (default data)\n"
     "  --builtin DIR        the built-in resources (default: content/builtin of the source tree, else\n"
     "                       of the working folder)\n"
+    "  --project DIR        the engine's project data folder in place of the package; a debug build\n"
+    "                       (DebugMode, as shipped) runs the scripts in DIR/Lua as they are, no packing\n"
     "  --settings FILE      a JSON object of settings-asset fields that override the shipped asset,\n"
     "                       e.g. {\"DebugMode\": false, \"UpdateWebUrl\": \"http://127.0.0.1:8080/\"}\n"
     "  --offline            start with the network unreachable\n"
@@ -81,12 +83,14 @@ std::optional<ClientOptions> ParseOptions(int argc, char** argv, std::string* er
       o.help = true;
     } else if (arg == "--offline") {
       o.offline = true;
-    } else if (arg == "--package" || arg == "--data-dir" || arg == "--builtin" || arg == "--settings") {
+    } else if (arg == "--package" || arg == "--data-dir" || arg == "--builtin" || arg == "--settings" ||
+               arg == "--project") {
       auto v = value();
       if (!v || v->empty()) return fail(std::string(arg) + " needs a path");
       if (arg == "--package") o.package = *v;
       else if (arg == "--data-dir") o.dataDir = *v;
       else if (arg == "--builtin") o.builtinDir = *v;
+      else if (arg == "--project") o.projectDir = *v;
       else o.settingsFile = *v;
     } else if (arg == "--quit-after") {
       auto v = value();

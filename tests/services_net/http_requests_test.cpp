@@ -23,6 +23,7 @@
 #include "platform/lua/State.h"
 #include "services/Lua_NetworkManager.h"
 #include "support/EngineFixture.h"
+#include "support/HeldReply.h"
 #include "support/Ports.h"
 
 namespace {
@@ -55,6 +56,7 @@ class Server {
     };
     auto silent = [this, record](const httplib::Request& req, httplib::Response& res) {
       record(req);
+      res.set_header(testing_support::kHeldHeader, testing_support::HeldAfter(0));
       res.set_content_provider(10, "text/plain", [this](size_t, size_t, httplib::DataSink&) {
         std::unique_lock<std::mutex> lock(m_);
         cv_.wait_for(lock, std::chrono::seconds(30), [&] { return stop_; });
@@ -132,6 +134,7 @@ class HttpRequestsTest : public testing_support::EngineTest {
     auto go = E().CreateObject("GameManager");
     net_ = go->AddComponent<Lua_NetworkManager>();
   }
+  void EngineStarted() override { E().web().set_holdRule(testing_support::HeldReply); }
   void TearDown() override {
     net_.reset();
     EngineTest::TearDown();
@@ -144,15 +147,13 @@ class HttpRequestsTest : public testing_support::EngineTest {
       r.text = text;
     };
   }
-  // Frames (with a pause for the network thread while requests are in flight) until done().
+  // Frames (each waits for the requests under way, held replies excepted) until done().
   bool Until(const std::function<bool()>& done, double simulatedSeconds = 60) {
     double end = E().time() + simulatedSeconds;
     auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    auto& client = E().web();
     while (!done()) {
       if (E().time() > end || std::chrono::steady_clock::now() > cap) return false;
       E().Step();
-      if (client.inFlight() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return true;
   }

@@ -209,6 +209,7 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
       return;
     case Fault::Silence:
       res.status = 200;
+      res.set_header(testing_support::kHeldHeader, testing_support::HeldAfter(0));
       res.set_content_provider(std::max<size_t>(shared->size(), 1), "application/octet-stream",
                                [plan](size_t, size_t, httplib::DataSink&) {
                                  plan->release.Wait(60);
@@ -217,6 +218,7 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
       return;
     case Fault::HoldBody:
       res.status = 200;
+      res.set_header(testing_support::kHeldHeader, testing_support::HeldAfter(0));
       res.set_content_provider(shared->size(), "application/octet-stream",
                                [shared, plan](size_t offset, size_t length, httplib::DataSink& sink) {
                                  if (offset == 0) {
@@ -230,6 +232,7 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
     case Fault::HoldThenDrop: {
       bool drop = step.fault == Fault::HoldThenDrop;
       res.status = 200;
+      res.set_header(testing_support::kHeldHeader, testing_support::HeldAfter(shared->size() / 2));
       res.set_content_provider(shared->size(), "application/octet-stream",
                                [shared, plan, drop](size_t offset, size_t length, httplib::DataSink& sink) {
                                  size_t half = shared->size() / 2;

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/HeldReply.h"
+
 namespace update_test {
 
 enum class Fault {
@@ -81,6 +83,8 @@ class Plan {
   void ClearHits();
 
   Latch release;    // ends Silence and HoldHalf
+  // For the engine's settling: a reply marked held while `release` is shut.
+  bool Holds(const engine::WebRequest& r) { return testing_support::HeldReply(r) && !release.IsOpen(); }
   Latch arrived;    // opened when a HoldHalf reply has sent its first half
   std::string gateCommand = "ReqAndroidHotfixSuffix";
 

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "framework/AppFacade.h"
 #include "framework/GameSettingsAsset.h"
@@ -124,6 +123,11 @@ void UpdateNetTest::Configure(engine::EngineOptions& o) {
   o.device.streamingAssetsPath = "jar:file://" + o.device.dataPath + "!/assets";
 }
 
+void UpdateNetTest::EngineStarted() {
+  auto plan = plan_;
+  E().web().set_holdRule([plan](const engine::WebRequest& r) { return plan->Holds(r); });
+}
+
 void UpdateNetTest::SetUp() {
   EngineTest::SetUp();
   serverRoot_ = tmp_ / "server";
@@ -224,11 +228,9 @@ TestHost& UpdateNetTest::Launch(bool begin) {
 bool UpdateNetTest::RunUntil(const std::function<bool()>& done, double simulatedSeconds) {
   double end = E().time() + simulatedSeconds;
   auto realCap = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  auto& client = E().web();
   while (!done()) {
     if (E().time() >= end || std::chrono::steady_clock::now() > realCap) return false;
     E().Step();
-    if (client.inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }

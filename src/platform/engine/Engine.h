@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -45,7 +46,9 @@ class Engine {
   static Engine* TryCurrent();
 
   // ---- frame loop ----
-  void Step();                        // one frame
+  // One frame. With the manual clock it first waits for the background work and the web requests
+  // under way (WebClient::WaitSettled), so simulated time never runs ahead of real-thread work.
+  void Step();
   void RunFrames(int n);
   void RunFor(double seconds);        // steps frames until this much engine time has passed
   bool RunUntil(const std::function<bool()>& done, double limitSeconds);  // true when done() became true
@@ -92,6 +95,7 @@ class Engine {
   TweenManager& tweens();
   QualitySettings& quality();
   WebClient& web();  // web requests; stepped once per frame before Update
+  BackgroundWork& background() { return background_; }
   // Called when reachability is read, so tests can switch the network at run time.
   NetworkReachability reachability() const { return options_.device.internetReachability; }
   void set_reachability(NetworkReachability r);
@@ -116,6 +120,7 @@ class Engine {
   void SweepRoutines();
   void DestroyObjectNow(const std::shared_ptr<Object>& obj);
   void AdvanceClock();
+  void SettleBackground();
 
   EngineOptions options_;
   double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, fixedAccumulator_ = 0, fixedTime_ = 0;
@@ -156,6 +161,7 @@ class Engine {
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<QualitySettings> quality_;
   std::unique_ptr<WebClient> web_;
+  BackgroundWork background_;
   Engine* previous_ = nullptr;
 };
 

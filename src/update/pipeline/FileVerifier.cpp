@@ -29,6 +29,7 @@ FileVerifier::~FileVerifier() {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
     jobs_.clear();
+    underWay_.clear();
   }
   wake_.notify_all();
   for (auto& t : threads_) t.join();
@@ -38,6 +39,7 @@ void FileVerifier::Submit(VerifyJob job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
+    underWay_.push_back(engine::BeginBackgroundJob());
   }
   wake_.notify_one();
 }
@@ -69,6 +71,7 @@ void FileVerifier::Work() {
     std::lock_guard<std::mutex> lock(mutex_);
     --busy_;
     results_.push_back(std::move(result));
+    if (!underWay_.empty()) underWay_.pop_back();
   }
 }
 

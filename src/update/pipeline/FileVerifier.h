@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/engine/BackgroundWork.h"
+
 namespace AppFramework::pipeline {
 
 struct VerifyJob {
@@ -53,6 +55,7 @@ class FileVerifier {
   std::condition_variable wake_;
   std::deque<VerifyJob> jobs_;
   std::vector<VerifyResult> results_;
+  std::vector<engine::BackgroundWork::Job> underWay_;  // one per job queued or being checked
   size_t busy_ = 0;
   bool stop_ = false;
   std::vector<std::thread> threads_;
