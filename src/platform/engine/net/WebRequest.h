@@ -119,5 +119,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 
 // "application/x-www-form-urlencoded" escaping of one name or value (space as "+").
 std::string EscapeFormText(const std::string& text);
+// Percent-encoding of UTF-8 text: every byte but the unreserved A-Z a-z 0-9 - . _ ~ becomes %XX
+// (space as "%20").
+std::string PercentEncode(const std::string& text);
 
 }  // namespace engine
