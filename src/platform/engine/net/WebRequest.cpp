@@ -151,7 +151,7 @@ void WebRequest::TakeState(net::Published& p) {
   seenVersion_ = p.version;
   responseCode_ = p.status;
   received_ = p.received;
-  if (p.expected > 0) progress_ = std::min(1.0, static_cast<double>(p.received) / static_cast<double>(p.expected));
+  if (p.expected > 0) progress_ = std::min(1.0, static_cast<double>(p.progressBytes) / static_cast<double>(p.expected));
   if (p.headersReady && !headersTaken_) {
     responseHeaders_ = std::move(p.headers);
     headersTaken_ = true;
