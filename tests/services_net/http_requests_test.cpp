@@ -272,6 +272,19 @@ TEST_F(HttpRequestsTest, RequestsThatCannotBeMadeFailToTheCallback) {
       EXPECT_EQ(net_->LogStr(), "");
     }
   }
+  // A gate command that cannot be part of an address fails the same way.
+  for (const char* cmd : {"Req\r\nX-Evil: 1", "Req Android", "Req\n"}) {
+    SCOPED_TRACE(cmd);
+    log_.Clear();
+    Reply gate;
+    net_->GetGatesInfo(cmd, Into(gate));
+    ASSERT_TRUE(Until([&] { return gate.code != -1; }));
+    EXPECT_EQ(gate.code, 0);
+    EXPECT_EQ(gate.text, "tips_networkerror");
+    EXPECT_TRUE(log_.Contains("错误：0，消息："));
+    EXPECT_FALSE(log_.Contains("Routine failed"));
+  }
+
   // The same from a script, through the script callback.
   net_->SetTimeout(-1);
   luab::State L;
