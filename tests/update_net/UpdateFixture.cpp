@@ -23,8 +23,7 @@ namespace update_test {
 // ---- TestHost ----
 
 void TestHost::Awake() {
-  manager = GetComponent<Lua_GameManager>();
-  pipeline = std::make_unique<HotUpdatePipeline>(*this, *manager);
+  pipeline = std::make_unique<HotUpdatePipeline>(*this, state);
 }
 
 void TestHost::SendMessage(const std::string& name, MessageBody body) {
@@ -145,7 +144,7 @@ void UpdateNetTest::SetUp() {
   s.UpdateWebUrl = primary_->Base();
   s.BackUpWebUrl = backup_->Base();
   s.ModeUrl = primary_->Origin();
-  Lua_GameManager::downNormalTime = 0;
+  UpdateState::downNormalTime = 0;
   Lua_NetworkManager::LogStrBuilder.clear();
   pipeline::Probe::Set({});
 }
@@ -206,7 +205,7 @@ void UpdateNetTest::FreshRow(const fs::path& package, const fs::path& server) {
   plan_->ClearFaults();
   plan_->release.Close();
   plan_->arrived.Close();
-  Lua_GameManager::downNormalTime = 0;
+  UpdateState::downNormalTime = 0;
   log_.Clear();
 }
 
@@ -219,7 +218,6 @@ void UpdateNetTest::RestartEngine() {
 TestHost& UpdateNetTest::Launch(bool begin) {
   auto go = E().CreateObject("GameManager");
   go->AddComponent<Lua_NetworkManager>();
-  go->AddComponent<Lua_GameManager>();
   host_ = go->AddComponent<TestHost>().get();
   if (begin) host_->Begin();
   return *host_;

@@ -37,6 +37,7 @@ struct DeviceProfile {
   int graphicsDeviceVendorID = 0x5143;
   std::string deviceModel = "Headless";
   std::string deviceUniqueIdentifier = "headless-device";
+  std::string applicationIdentifier = "com.k7.quenra";  // the app's package name
   std::string operatingSystem = "Android OS 12";
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   // Tests: when set, reading the processor and memory figures fails with this text, as on a device

@@ -20,6 +20,7 @@ class Resources;
 class TweenManager;
 class QualitySettings;
 class WebClient;
+class FrameBuffer;
 
 // Points in a frame where other parts of the engine hook their per-frame work.
 enum class FramePhase {
@@ -80,7 +81,9 @@ class Engine {
   void DestroyImmediate(const Ptr<Object>& obj);
 
   // ---- messages between frames (thread-safe) ----
-  void PostMessage(const std::string& objectName, const std::string& method, const std::string& arg);
+  // afterFrames 0: delivered before the next frame's Start; n: n frames later than that.
+  void PostMessage(const std::string& objectName, const std::string& method, const std::string& arg,
+                   int afterFrames = 0);
   void PostApplicationPause(bool paused);
   void PostApplicationFocus(bool focused);
 
@@ -96,6 +99,7 @@ class Engine {
   QualitySettings& quality();
   WebClient& web();  // web requests; stepped once per frame before Update
   BackgroundWork& background() { return background_; }
+  FrameBuffer& frameBuffer();  // the screen as drawn, screen-sized RGBA
   // Called when reachability is read, so tests can switch the network at run time.
   NetworkReachability reachability() const { return options_.device.internetReachability; }
   void set_reachability(NetworkReachability r);
@@ -144,6 +148,7 @@ class Engine {
     int kind;  // 0 message, 1 pause, 2 focus
     std::string object, method, arg;
     bool flag;
+    int framesLeft = 0;
   };
   std::mutex messageMutex_;
   std::vector<Message> messages_;
@@ -162,6 +167,7 @@ class Engine {
   std::unique_ptr<QualitySettings> quality_;
   std::unique_ptr<WebClient> web_;
   BackgroundWork background_;
+  std::unique_ptr<FrameBuffer> frameBuffer_;
   Engine* previous_ = nullptr;
 };
 

@@ -7,6 +7,8 @@
 #include <strings.h>
 #include <system_error>
 
+#include "platform/engine/Text.h"
+
 namespace engine::net {
 
 // ---- BodySink ----
@@ -139,17 +141,8 @@ int Transfer::OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_
   return 0;
 }
 
-namespace {
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-}  // namespace
-
 void Transfer::HeaderLine(std::string line) {
-  line = Trim(line);
+  line = engine::Trim(line);
   if (line.compare(0, 5, "HTTP/") == 0) {
     // A new status line (after "100 Continue") starts a new set of headers.
     statusLine_ = line;
@@ -170,7 +163,7 @@ void Transfer::HeaderLine(std::string line) {
   }
   size_t colon = line.find(':');
   if (colon == std::string::npos) return;
-  headers_.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+  headers_.emplace_back(engine::Trim(line.substr(0, colon)), engine::Trim(line.substr(colon + 1)));
   if (curl_strequal(headers_.back().first.c_str(), "Content-Encoding") && !headers_.back().second.empty() &&
       !curl_strequal(headers_.back().second.c_str(), "identity"))
     encoded_ = true;
