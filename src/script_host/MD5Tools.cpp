@@ -91,7 +91,7 @@ std::string ScrambleUtf8(std::string_view text) {
       advance(1);
     } else if (c >= 0xE0 && c <= 0xEF && i + 2 < n && Cont(s[i + 1]) && Cont(s[i + 2]) &&
                (c != 0xE0 || s[i + 1] >= 0xA0)) {
-      const bool high = c == 0xED && s[i + 1] < 0xB0;
+      const bool high = c == 0xED && s[i + 1] >= 0xA0 && s[i + 1] < 0xB0;  // U+D800..U+DBFF
       if (high && i + 5 < n && s[i + 3] == 0xED && s[i + 4] >= 0xB0 && Cont(s[i + 4]) && Cont(s[i + 5])) {
         // Two separately encoded halves of a pair: joined when written back.
         auto unit = [&](size_t at) -> char32_t { return 0xD000 | (s[at + 1] & 0x3F) << 6 | (s[at + 2] & 0x3F); };
