@@ -1,6 +1,10 @@
 // Cost of the binder's calls against bare lua_CFunctions, and of the host's per-frame script call.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "platform/engine/Log.h"
 #include "platform/lua/Binder.h"
 #include "platform/lua/State.h"
@@ -127,6 +131,48 @@ void BM_FrameCallFunctionRef(benchmark::State& st) {
   for (auto _ : st) f.Call(0.016);
 }
 
+// FunctionRef against the bare call with a traceback handler in alternating blocks, each block timed
+// on its own: the median of the block ratios holds while the machine's load changes.
+void BM_FrameCallFunctionRefOverBare(benchmark::State& st) {
+  constexpr int kBlock = 256;
+  lua_State* L = Shared().lua.L();
+  auto f = Shared().lua.GetFunction("Frame");
+  lua_getglobal(L, "Frame");
+  int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_getglobal(L, "debug");
+  lua_getfield(L, -1, "traceback");
+  int tb = luaL_ref(L, LUA_REGISTRYINDEX);
+  lua_pop(L, 1);
+  auto refBlock = [&] {
+    for (int i = 0; i < kBlock; ++i) f.Call(0.016);
+  };
+  auto bareBlock = [&] {
+    for (int i = 0; i < kBlock; ++i) {
+      lua_rawgeti(L, LUA_REGISTRYINDEX, tb);
+      lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+      lua_pushnumber(L, 0.016);
+      if (lua_pcall(L, 1, 0, -3) != 0) lua_pop(L, 1);
+      lua_pop(L, 1);
+    }
+  };
+  std::vector<double> ratios;
+  bool refFirst = true;
+  for (auto _ : st) {
+    double t[2];
+    for (int side : {refFirst ? 0 : 1, refFirst ? 1 : 0}) {
+      auto start = std::chrono::steady_clock::now();
+      side == 0 ? refBlock() : bareBlock();
+      t[side] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    ratios.push_back(t[0] / t[1]);
+    refFirst = !refFirst;
+  }
+  std::sort(ratios.begin(), ratios.end());
+  st.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+  luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  luaL_unref(L, LUA_REGISTRYINDEX, tb);
+}
+
 BENCHMARK(BM_StaticBare);
 BENCHMARK(BM_StaticBound);
 BENCHMARK(BM_MethodBare);
@@ -134,6 +180,7 @@ BENCHMARK(BM_MethodBound);
 BENCHMARK(BM_FrameCallBarePcall);
 BENCHMARK(BM_FrameCallBarePcallTraceback);
 BENCHMARK(BM_FrameCallFunctionRef);
+BENCHMARK(BM_FrameCallFunctionRefOverBare);
 
 }  // namespace
 

@@ -2,10 +2,14 @@
 // plain luaL_loadfile of the same source as the floor. Each load reads the file and compiles it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+
 #include <unistd.h>
 
 #include "framework/GameSettingsAsset.h"
@@ -117,10 +121,45 @@ void BM_Descramble(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * scrambled.size()));
 }
 
+// Text and raw mode in alternation, each load timed on its own: the median of the ratios holds
+// while the machine's load changes.
+void BM_LoadTextOverRaw(benchmark::State& st) {
+  lua_State* L = Shared().lua->L();
+  std::string error;
+  auto timed = [&](const char* folder, bool byteMode) {
+    Shared().Use(folder, byteMode);
+    auto start = std::chrono::steady_clock::now();
+    if (!luab::detail::LoadScriptFile(L, "panel.lua", &error)) return -1.0;
+    lua_pop(L, 1);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::vector<double> ratios;
+  bool textFirst = true;
+  for (auto _ : st) {
+    double text, raw;
+    if (textFirst) {
+      text = timed("text", false);
+      raw = timed("raw", true);
+    } else {
+      raw = timed("raw", true);
+      text = timed("text", false);
+    }
+    if (text < 0 || raw < 0) {
+      st.SkipWithError(error.c_str());
+      break;
+    }
+    ratios.push_back(text / raw);
+    textFirst = !textFirst;
+  }
+  std::sort(ratios.begin(), ratios.end());
+  st.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
+}
+
 BENCHMARK(BM_LoadPlainLoadfile);
 BENCHMARK(BM_LoadRawMode);
 BENCHMARK(BM_LoadTextMode);
 BENCHMARK(BM_Descramble);
+BENCHMARK(BM_LoadTextOverRaw);
 
 }  // namespace
 
