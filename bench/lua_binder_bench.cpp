@@ -107,24 +107,34 @@ void BM_FrameCallBarePcall(benchmark::State& st) {
   }
   luaL_unref(L, LUA_REGISTRYINDEX, ref);
 }
-// The same with a traceback handler, as every call of the host has one.
-void BM_FrameCallBarePcallTraceback(benchmark::State& st) {
+
+// The bare call with a traceback handler, as every call of the host has one.
+struct BareTracebackCall {
   lua_State* L = Shared().lua.L();
-  lua_getglobal(L, "Frame");
-  int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_getglobal(L, "debug");
-  lua_getfield(L, -1, "traceback");
-  int tb = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_pop(L, 1);
-  for (auto _ : st) {
+  int ref, tb;
+  BareTracebackCall() {
+    lua_getglobal(L, "Frame");
+    ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "traceback");
+    tb = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+  }
+  ~BareTracebackCall() {
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    luaL_unref(L, LUA_REGISTRYINDEX, tb);
+  }
+  void operator()() const {
     lua_rawgeti(L, LUA_REGISTRYINDEX, tb);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
     lua_pushnumber(L, 0.016);
     if (lua_pcall(L, 1, 0, -3) != 0) lua_pop(L, 1);
     lua_pop(L, 1);
   }
-  luaL_unref(L, LUA_REGISTRYINDEX, ref);
-  luaL_unref(L, LUA_REGISTRYINDEX, tb);
+};
+void BM_FrameCallBarePcallTraceback(benchmark::State& st) {
+  BareTracebackCall call;
+  for (auto _ : st) call();
 }
 void BM_FrameCallFunctionRef(benchmark::State& st) {
   auto f = Shared().lua.GetFunction("Frame");
@@ -135,25 +145,13 @@ void BM_FrameCallFunctionRef(benchmark::State& st) {
 // on its own: the median of the block ratios holds while the machine's load changes.
 void BM_FrameCallFunctionRefOverBare(benchmark::State& st) {
   constexpr int kBlock = 256;
-  lua_State* L = Shared().lua.L();
   auto f = Shared().lua.GetFunction("Frame");
-  lua_getglobal(L, "Frame");
-  int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_getglobal(L, "debug");
-  lua_getfield(L, -1, "traceback");
-  int tb = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_pop(L, 1);
+  BareTracebackCall call;
   auto refBlock = [&] {
     for (int i = 0; i < kBlock; ++i) f.Call(0.016);
   };
   auto bareBlock = [&] {
-    for (int i = 0; i < kBlock; ++i) {
-      lua_rawgeti(L, LUA_REGISTRYINDEX, tb);
-      lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-      lua_pushnumber(L, 0.016);
-      if (lua_pcall(L, 1, 0, -3) != 0) lua_pop(L, 1);
-      lua_pop(L, 1);
-    }
+    for (int i = 0; i < kBlock; ++i) call();
   };
   std::vector<double> ratios;
   bool refFirst = true;
@@ -169,8 +167,6 @@ void BM_FrameCallFunctionRefOverBare(benchmark::State& st) {
   }
   std::sort(ratios.begin(), ratios.end());
   st.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
-  luaL_unref(L, LUA_REGISTRYINDEX, ref);
-  luaL_unref(L, LUA_REGISTRYINDEX, tb);
 }
 
 BENCHMARK(BM_StaticBare);

@@ -22,6 +22,21 @@ const std::string kTexts[] = {
     std::string("nul\0inside", 10),
 };
 
+// UTF-16 units of every code point from first on, surrogates left out; above U+FFFF every step-th.
+std::u16string CodePoints(char32_t first, char32_t step) {
+  std::u16string units;
+  for (char32_t cp = first; cp <= 0x10FFFF; cp += (cp < 0x10000 ? 1 : step)) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    if (cp < 0x10000) {
+      units += static_cast<char16_t>(cp);
+    } else {
+      units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+  }
+  return units;
+}
+
 TEST(MD5ToolsTest, ScramblingTwiceGivesTheTextBack) {
   for (const std::string& text : kTexts) {
     std::string scrambled = MD5Tools::MD5Encrypt(text);
@@ -50,16 +65,7 @@ TEST(MD5ToolsTest, UnitIIsCombinedWithKeyUnitIModSix) {
 
 TEST(MD5ToolsTest, EveryCodePointSurvivesAsUtf8File) {
   // The scrambled form of valid text is valid text, so storing it as UTF-8 loses nothing.
-  std::u16string all;
-  for (char32_t cp = 1; cp <= 0x10FFFF; cp += (cp < 0x10000 ? 1 : 97)) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    if (cp < 0x10000) {
-      all += static_cast<char16_t>(cp);
-    } else {
-      all += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      all += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    }
-  }
+  const std::u16string all = CodePoints(1, 97);
   std::string file = Utf16ToUtf8(all);
   std::string scrambled = MD5Tools::MD5Encrypt(file);
   bool valid = false;
@@ -134,17 +140,7 @@ std::string Mixed(uint32_t seed, size_t pieces) {
 }
 
 TEST(MD5ToolsTest, BytePathMatchesTheUnitPath) {
-  std::u16string units;
-  for (char32_t cp = 0; cp <= 0x10FFFF; cp += (cp < 0x10000 ? 1 : 61)) {
-    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    if (cp < 0x10000) {
-      units += static_cast<char16_t>(cp);
-    } else {
-      units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    }
-  }
-  const std::string allCodePoints = Utf16ToUtf8(units);
+  const std::string allCodePoints = Utf16ToUtf8(CodePoints(0, 61));
   struct Case {
     const char* name;
     std::string text;
