@@ -192,6 +192,11 @@ TEST(MD5ToolsTest, KeyAdvancesOncePerUtf16Unit) {
   }
 }
 
+TEST(MD5ToolsTest, KeyAndIvTextsHaveEightCharacters) {
+  EXPECT_EQ(MD5Tools::MD5Key.size(), 8u);
+  EXPECT_EQ(MD5Tools::MD5IV.size(), 8u);
+}
+
 TEST(MD5ToolsTest, KeyHasSixUnitsThatEachChangeTheText) {
   ASSERT_EQ(MD5Tools::SecretKey.size(), 6u);
   for (char16_t k : MD5Tools::SecretKey) {
