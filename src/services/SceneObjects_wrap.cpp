@@ -1,0 +1,36 @@
+#include "services/SceneObjects_wrap.h"
+
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/lua/Binder.h"
+
+namespace AppFramework {
+
+namespace {
+std::string Name(const engine::GameObject& go) { return go.name(); }
+void SetName(engine::GameObject& go, std::string name) { go.set_name(std::move(name)); }
+bool ActiveSelf(const engine::GameObject& go) { return go.activeSelf(); }
+bool ActiveInHierarchy(const engine::GameObject& go) { return go.activeInHierarchy(); }
+void SetActive(engine::GameObject& go, bool on) { go.SetActive(on); }
+engine::Ptr<engine::GameObject> Parent(const engine::GameObject& go) { return go.parent(); }
+void DestroyObject(engine::GameObject& go) { go.Destroy(); }
+engine::Ptr<engine::GameObject> Find(const std::string& name) { return engine::GameObject::Find(name); }
+}  // namespace
+
+void Register_SceneObjects(lua_State* L) {
+  if (luab::detail::PushMetatable(L, &luab::InfoOf<engine::GameObject>())) {
+    lua_pop(L, 1);
+    return;
+  }
+  luab::Class<engine::GameObject>(L, "Engine.GameObject", luab::Expose::PathOnly)
+      .Property<&Name, &SetName>("name")
+      .Property<&ActiveSelf>("activeSelf")
+      .Property<&ActiveInHierarchy>("activeInHierarchy")
+      .Property<&Parent>("parent")
+      .Method<&SetActive>("SetActive")
+      .Method<&DestroyObject>("Destroy")
+      .Static<&Find>("Find");
+}
+
+}  // namespace AppFramework
