@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/engine/Audio.h"
 #include "platform/engine/GameObject.h"
 #include "platform/lua/Binder.h"
 
@@ -16,6 +17,9 @@ void SetActive(engine::GameObject& go, bool on) { go.SetActive(on); }
 engine::Ptr<engine::GameObject> Parent(const engine::GameObject& go) { return go.parent(); }
 void DestroyObject(engine::GameObject& go) { go.Destroy(); }
 engine::Ptr<engine::GameObject> Find(const std::string& name) { return engine::GameObject::Find(name); }
+
+std::string ClipName(const engine::AudioClip& c) { return c.name(); }
+float ClipLength(const engine::AudioClip& c) { return c.length(); }
 }  // namespace
 
 void Register_SceneObjects(lua_State* L) {
@@ -31,6 +35,9 @@ void Register_SceneObjects(lua_State* L) {
       .Method<&SetActive>("SetActive")
       .Method<&DestroyObject>("Destroy")
       .Static<&Find>("Find");
+  luab::Class<engine::AudioClip>(L, "Engine.AudioClip", luab::Expose::PathOnly)
+      .Property<&ClipName>("name")
+      .Property<&ClipLength>("length");
 }
 
 }  // namespace AppFramework

@@ -1,5 +1,5 @@
 // Scene objects as the service managers hand them to the scripts: Engine.GameObject with its
-// name, activity and lookup by name. Registered once per state; later calls do nothing.
+// name, activity and lookup by name, and Engine.AudioClip. Registered once per state; later calls do nothing.
 #pragma once
 #include "platform/lua/LuaApi.h"
 
