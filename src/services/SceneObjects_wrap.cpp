@@ -20,13 +20,25 @@ engine::Ptr<engine::GameObject> Find(const std::string& name) { return engine::G
 
 std::string ClipName(const engine::AudioClip& c) { return c.name(); }
 float ClipLength(const engine::AudioClip& c) { return c.length(); }
+std::string SpriteName(const engine::Sprite& s) { return s.name(); }
+
+// Another library may have bound the class in this state already.
+template <class T>
+bool Registered(lua_State* L) {
+  if (!luab::detail::PushMetatable(L, &luab::InfoOf<T>())) return false;
+  lua_pop(L, 1);
+  return true;
+}
 }  // namespace
 
 void Register_SceneObjects(lua_State* L) {
-  if (luab::detail::PushMetatable(L, &luab::InfoOf<engine::GameObject>())) {
-    lua_pop(L, 1);
-    return;
-  }
+  if (!Registered<engine::Sprite>(L))
+    luab::Class<engine::Sprite>(L, "Engine.Sprite", luab::Expose::PathOnly).Property<&SpriteName>("name");
+  if (!Registered<engine::AudioClip>(L))
+    luab::Class<engine::AudioClip>(L, "Engine.AudioClip", luab::Expose::PathOnly)
+        .Property<&ClipName>("name")
+        .Property<&ClipLength>("length");
+  if (Registered<engine::GameObject>(L)) return;
   luab::Class<engine::GameObject>(L, "Engine.GameObject", luab::Expose::PathOnly)
       .Property<&Name, &SetName>("name")
       .Property<&ActiveSelf>("activeSelf")
@@ -35,9 +47,6 @@ void Register_SceneObjects(lua_State* L) {
       .Method<&SetActive>("SetActive")
       .Method<&DestroyObject>("Destroy")
       .Static<&Find>("Find");
-  luab::Class<engine::AudioClip>(L, "Engine.AudioClip", luab::Expose::PathOnly)
-      .Property<&ClipName>("name")
-      .Property<&ClipLength>("length");
 }
 
 }  // namespace AppFramework

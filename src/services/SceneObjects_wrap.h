@@ -1,5 +1,6 @@
 // Scene objects as the service managers hand them to the scripts: Engine.GameObject with its
-// name, activity and lookup by name, and Engine.AudioClip. Registered once per state; later calls do nothing.
+// name, activity and lookup by name, Engine.AudioClip and Engine.Sprite with their names. Each is
+// registered once per state, unless another library bound it first.
 #pragma once
 #include "platform/lua/LuaApi.h"
 
