@@ -10,6 +10,8 @@
 #include "script_host/LuaBinder.h"
 #include "sdk/SDKManager.h"
 #include "services/Lua_NetworkManager.h"
+#include "services/Lua_ObjectPoolManager.h"
+#include "services/Lua_SoundManager.h"
 #include "services/ResourceManager.h"
 #include "update/Lua_GameManager.h"
 
@@ -59,6 +61,8 @@ void Register_LuaHelperStandIn(lua_State* L) {
   if (bound) return;
   luab::Class<LuaHelperStandIn>(L, "AppFramework.LuaHelper")
       .Static<&Manager<AppFramework::Lua_NetworkManager>>("GetNetManager")
+      .Static<&Manager<AppFramework::Lua_SoundManager>>("GetSoundManager")
+      .Static<&Manager<AppFramework::Lua_ObjectPoolManager>>("GetPoolManager")
       .Static<&Manager<AppFramework::ResourceManager>>("GetResManager")
       .Static<&Manager<AppFramework::Lua_GameManager>>("GetGameManager")
       .Static<&Manager<AppFramework::SDKManager>>("GetSDKManager");

@@ -15,6 +15,7 @@
 #include "Console.h"
 #include "FirstScene.h"
 #include "PanelView.h"
+#include "ServicesReport.h"
 #include "SettingsOverride.h"
 #include "boot/LuaCommonFun.h"
 #include "platform/engine/Engine.h"
@@ -140,6 +141,7 @@ static int RunClient(int argc, char** argv) {
     client::BuildFirstScene();
     client::PanelView panel(console);
     client::BootWatch watch([&panel] { return panel.text(); });
+    client::ServicesReport services([&console](const std::string& line) { console.Note(line); });
     eng.AddFrameHook(engine::FramePhase::BeforeUpdate, [&eng, &console] {
       if (g_quitSignal) {
         g_quitSignal = 0;
@@ -156,6 +158,7 @@ static int RunClient(int argc, char** argv) {
     eng.AddFrameHook(engine::FramePhase::EndOfFrame, [&] {
       panel.Frame();
       watch.Frame();
+      services.Frame();
       if (o.quitAfter > 0 && eng.unscaledTime() >= o.quitAfter && !eng.QuitRequested()) {
         char text[64];
         std::snprintf(text, sizeof text, "client: quitting after %g s", o.quitAfter);
@@ -165,6 +168,7 @@ static int RunClient(int argc, char** argv) {
     });
     code = eng.Run();
     reason = watch.reason();
+    services.PrintSoundState();
   }  // the scene goes down here: AppQuit reaches the scripts, requests end
 
   console.EndStatus();

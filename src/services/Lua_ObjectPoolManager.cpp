@@ -10,6 +10,11 @@ const bool kBindingAdded =
     (LuaBinder::Add("AppFramework.Lua_ObjectPoolManager", &Register_Lua_ObjectPoolManager), true);
 }
 
+std::string Lua_ObjectPoolManager::TypeName() const {
+  (void)kBindingAdded;
+  return "Lua_ObjectPoolManager";
+}
+
 engine::Ptr<engine::GameObject> Lua_ObjectPoolManager::PoolRoot() {
   if (!m_PoolRootObject) {
     m_PoolRootObject = engine::GameObject::Create("ObjectPool", gameObject());
@@ -22,7 +27,6 @@ engine::Ptr<engine::GameObject> Lua_ObjectPoolManager::PoolRoot() {
 std::shared_ptr<GameObjectPool> Lua_ObjectPoolManager::CreatePool(const std::string& poolName,
                                                                   const engine::Ptr<engine::GameObject>& prefab,
                                                                   int fitSize, int initSize) {
-  (void)kBindingAdded;
   if (auto found = m_GameObjectPools.find(poolName); found != m_GameObjectPools.end()) {
     engine::Log::Warning("对象池已存在：" + poolName);
     return found->second;

@@ -19,7 +19,8 @@ namespace AppFramework {
 
 class Lua_ObjectPoolManager : public MVC_Manager {
  public:
-  std::string TypeName() const override { return "Lua_ObjectPoolManager"; }
+  // Out of line: it anchors the class (and its script binding) in this library's object file.
+  std::string TypeName() const override;
 
   // A pool already registered under the name is returned unchanged (with a warning).
   std::shared_ptr<GameObjectPool> CreatePool(const std::string& poolName, const engine::Ptr<engine::GameObject>& prefab,

@@ -17,6 +17,7 @@ void SetActive(engine::GameObject& go, bool on) { go.SetActive(on); }
 engine::Ptr<engine::GameObject> Parent(const engine::GameObject& go) { return go.parent(); }
 void DestroyObject(engine::GameObject& go) { go.Destroy(); }
 engine::Ptr<engine::GameObject> Find(const std::string& name) { return engine::GameObject::Find(name); }
+engine::Ptr<engine::GameObject> Create(const std::string& name) { return engine::GameObject::Create(name); }
 
 std::string ClipName(const engine::AudioClip& c) { return c.name(); }
 float ClipLength(const engine::AudioClip& c) { return c.length(); }
@@ -46,7 +47,8 @@ void Register_SceneObjects(lua_State* L) {
       .Property<&Parent>("parent")
       .Method<&SetActive>("SetActive")
       .Method<&DestroyObject>("Destroy")
-      .Static<&Find>("Find");
+      .Static<&Find>("Find")
+      .Static<&Create>("New");
 }
 
 }  // namespace AppFramework
