@@ -25,9 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kCopyChunk = 2048;   // extraction copies entries in chunks of this size
+constexpr size_t kCopyChunk = 1 << 16;  // extraction copies entries in chunks of this size
 constexpr size_t kStreamChunk = 1024; // zlib output buffer
-constexpr size_t kWriteBuffer = 1 << 16;
 
 std::string ZipErrorText(int code) {
   zip_error_t error;
@@ -38,10 +37,13 @@ std::string ZipErrorText(int code) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw ArchiveError("cannot open " + path + ": " + std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ArchiveError("cannot read " + path);
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw ArchiveError("cannot read " + path);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) throw ArchiveError("cannot read " + path);
   return bytes;
 }
 
@@ -143,13 +145,13 @@ void ExtractFile(zip_t* za, zip_uint64_t index, int dir, const std::string& file
   std::unique_ptr<FILE, int (*)(FILE*)> file(::fdopen(out.get(), "wb"), &std::fclose);
   if (!file) throw ArchiveError("cannot write \"" + entry + "\": " + std::strerror(errno));
   out.release();
-  std::setvbuf(file.get(), nullptr, _IOFBF, kWriteBuffer);
 
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> in(zip_fopen_index(za, index, 0), &zip_fclose);
   if (!in) throw ArchiveError("cannot read entry \"" + entry + "\": " + zip_strerror(za));
-  char buffer[kCopyChunk];
+  std::vector<char> chunk(kCopyChunk);
+  char* buffer = chunk.data();
   for (;;) {
-    const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
+    const zip_int64_t n = zip_fread(in.get(), buffer, kCopyChunk);
     if (n < 0) throw ArchiveError("cannot read entry \"" + entry + "\": " + zip_file_strerror(in.get()));
     if (n == 0) break;
     if (std::fwrite(buffer, 1, static_cast<size_t>(n), file.get()) != static_cast<size_t>(n))
