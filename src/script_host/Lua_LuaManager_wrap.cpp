@@ -49,7 +49,7 @@ int CallFunction(lua_State* L) {
 }  // namespace
 
 void Register_Lua_LuaManager(lua_State* L) {
-  luab::Class<luab::State>(L, "LuaInterface.LuaState", luab::Expose::None);
+  luab::Class<luab::State>(L, "LuaState", luab::Expose::None);
   luab::Class<Lua_LuaManager>(L, "AppFramework.Lua_LuaManager")
       .Method<&InitStart>("InitStart")
       .Method<&Lua_LuaManager::LuaGC>("LuaGC")

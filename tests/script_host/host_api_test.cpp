@@ -52,6 +52,26 @@ TEST_F(LuaHostTest, CallFunctionErrorIsLoggedWithTraceback) {
   EXPECT_TRUE(ErrorContains("stack traceback"));
 }
 
+// The host's routines report an error value as Main's errors are reported, at the script's own line.
+TEST_F(LuaHostTest, RoutineErrorsAreReportedLikeMainErrors) {
+  AddHost();
+  ASSERT_TRUE(Lua().DoString(R"(
+local err = setmetatable({}, { __tostring = function() return 'quest object' end })
+StartCoroutine(function() WaitForSeconds(1); error(err) end)
+local nested = coroutine.create(function() WaitForEndOfFrame(); error({}) end)
+coroutine.resume(nested)
+)", "@game/quest.lua"));
+  E().RunFor(2);
+  std::vector<std::string> errors;
+  for (const auto& line : log_.Lines())
+    if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].rfind("(error object is a table value)\nstack traceback:", 0), 0u) << errors[0];
+  EXPECT_NE(errors[0].find("game/quest.lua:4:"), std::string::npos) << errors[0];
+  EXPECT_EQ(errors[1].rfind("quest object\nstack traceback:", 0), 0u) << errors[1];
+  EXPECT_NE(errors[1].find("game/quest.lua:3:"), std::string::npos) << errors[1];
+}
+
 TEST_F(LuaHostTest, UtilCallMethodGoesThroughTheHost) {
   AddHost();
   ASSERT_TRUE(Run("Game = { Twice = function(n) return n * 2 end }"));
@@ -190,7 +210,9 @@ TEST_F(LuaHostTest, NativeModulesAreThere) {
   EXPECT_EQ(Eval("require('cjson.safe').decode('{') == nil"), "true");
   EXPECT_EQ(Eval("package.loaded['cjson'] ~= nil"), "true");
   EXPECT_EQ(Eval("type(require('pb').encode)"), "function");
-  EXPECT_EQ(Eval("bit"), "nil");  // only the macOS editor opens bit
+  // bit is there on every platform (game scripts rely on it), ffi on none
+  EXPECT_EQ(Eval("bit.bxor(5, 3)"), "6");
+  EXPECT_EQ(Eval("ffi == nil and package.loaded.ffi == nil"), "true");
 }
 
 class EditorHostTest : public LuaHostTest {
@@ -200,6 +222,8 @@ class EditorHostTest : public LuaHostTest {
 TEST_F(EditorHostTest, MacEditorOpensBit) {
   AddHost();
   EXPECT_EQ(Eval("bit.band(6, 3)"), "2");
+  EXPECT_EQ(Eval("require('bit') == bit"), "true");
+  EXPECT_EQ(Eval("ffi"), "nil");
 }
 
 TEST_F(LuaHostTest, PrintGoesToTheSinkOrTheLog) {

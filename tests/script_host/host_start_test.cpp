@@ -110,6 +110,7 @@ end
   ASSERT_TRUE(Run("host:InitStart({'a', 'b'})"));
   E().RunFrames(2);
   EXPECT_EQ(Eval("mainArgs"), "1");
+  EXPECT_EQ(Eval("tostring(host.Lua):match('^LuaState') ~= nil"), "true") << Eval("host.Lua");
   EXPECT_EQ(Eval("first"), "a");
 }
 
@@ -161,7 +162,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"MissingMainLua", nullptr, "main.lua", true, false},
         FailureCase{"MissingMain", "loadedBeforeError = true\n", "'Main' does not exist", false, true},
         FailureCase{"MainRaises", "loadedBeforeError = true\nfunction Main() error('main failed') end\n",
-                    "main failed", true, true}),
+                    "main failed", true, true},
+        FailureCase{"MainRaisesATable",
+                    "loadedBeforeError = true\n"
+                    "function Main() error(setmetatable({}, {__tostring = function() return 'main object' end})) end\n",
+                    "main object", true, true},
+        FailureCase{"MainRaisesAPlainTable", "loadedBeforeError = true\nfunction Main() error({}) end\n",
+                    "(error object is a table value)", true, true}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 // A derived view, as the boot view is: its own preparation runs just before the host starts.

@@ -18,7 +18,7 @@ class ResourceScriptTest : public res_test::ResourceTest {
     lua_ = std::make_unique<luab::State>();
     lua_State* L = lua_->L();
     // Engine objects reach the scripts through their own binding; a stand-in base class here.
-    luab::Class<engine::Object>(L, "UnityEngine.Object").Method<&NameOf>("GetName");
+    luab::Class<engine::Object>(L, "Engine.Object").Method<&NameOf>("GetName");
     AppFramework::Register_ResourceManager(L);
     luab::Push(L, res_);
     lua_setglobal(L, "res");

@@ -60,6 +60,16 @@ int Protect(lua_State* L, Body&& body) {
   return lua_error(L);
 }
 
+// Pushes the text of the error value at idx, the one form every report of the binding layer uses:
+// a string or number as it stands, else its __tostring text when that gives one, else
+// "(error object is a <type> value)". __tostring runs in a protected call; never raises itself
+// beyond an out-of-memory error.
+void PushErrorText(lua_State* L, int idx);
+
+// lua_CFunction (co, err): logs the error err of the coroutine co with co's traceback, so the report
+// names the script's own location, not the line that resumed it.
+int LogCoroutineError(lua_State* L);
+
 // A lua_CFunction that runs F under Protect.
 template <int (*F)(lua_State*)>
 int Guarded(lua_State* L) {

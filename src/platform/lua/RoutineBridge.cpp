@@ -5,6 +5,7 @@
 
 #include "platform/engine/Log.h"
 #include "platform/lua/Binder.h"
+#include "platform/lua/Error.h"
 #include "platform/lua/State.h"
 
 namespace luab {
@@ -118,12 +119,21 @@ engine::Routine WaitThen(std::shared_ptr<RoutineShared> s, Wait w, FunctionRef t
   s->finished = true;
 }
 
-void LogCoroutineError(lua_State* T, const std::shared_ptr<detail::StateCore>& core) {
-  const char* msg = lua_tostring(T, -1);
-  if (!core->L) return;
-  luaL_traceback(core->L, T, msg ? msg : "(error object is not a string)", 0);
-  engine::Log::Error(lua_tostring(core->L, -1));
-  lua_pop(core->L, 1);
+// Logs the error that ended the coroutine T (its value on T's top) with T's traceback. T cannot run
+// any more, so the report (which may call a __tostring) runs on a fresh thread.
+void ReportDeadCoroutine(lua_State* T) {
+  if (!lua_checkstack(T, 3)) {
+    engine::Log::Error("a script routine failed (no stack left to report its error)");
+    return;
+  }
+  lua_State* S = lua_newthread(T);
+  lua_pushcfunction(S, detail::LogCoroutineError);
+  lua_pushthread(T);
+  lua_xmove(T, S, 1);
+  lua_pushvalue(T, -2);  // the error value, below the new thread
+  lua_xmove(T, S, 1);
+  if (lua_pcall(S, 2, 0, 0) != 0) engine::Log::Error("a script routine failed; its error could not be reported");
+  lua_pop(T, 1);
 }
 
 engine::Routine Drive(std::shared_ptr<RoutineShared> s) {
@@ -135,8 +145,7 @@ engine::Routine Drive(std::shared_ptr<RoutineShared> s) {
     nargs = 0;
     if (status == 0) break;  // returned
     if (status != LUA_YIELD) {
-      auto core = detail::CoreOf(T);
-      LogCoroutineError(T, core);
+      if (detail::CoreOf(T)->L) ReportDeadCoroutine(T);
       break;
     }
     Wait w;
@@ -215,9 +224,9 @@ int StopHandle(lua_State* L) {
   });
 }
 
-// Run with (_wait, _drive, _wrap, _stop, token, logError, traceback).
+// Run with (_wait, _drive, _wrap, _stop, token, logError); logError(co, err) reports a coroutine's error.
 const char* const kBridgeScript = R"lua(
-local _wait, _drive, _wrap, _stop, TOKEN, logError, traceback = ...
+local _wait, _drive, _wrap, _stop, TOKEN, logError = ...
 local create, running, yield, resume, status = coroutine.create, coroutine.running, coroutine.yield, coroutine.resume, coroutine.status
 local type, error, setmetatable, select = type, error, setmetatable, select
 local SECONDS, FIXED, ENDFRAME, UNTIL, FRAME = 1, 2, 3, 4, 5
@@ -231,7 +240,7 @@ local function resumer(co)
     pending[co] = nil
     if status(co) ~= "suspended" then return end
     local ok, err = resume(co)
-    if not ok then logError(traceback(co, err)) end
+    if not ok then logError(co, err) end
   end
 end
 
@@ -299,13 +308,6 @@ function StopCoroutine(x)
 end
 )lua";
 
-int LogErrorFn(lua_State* L) {
-  return detail::Protect(L, [L] {
-    engine::Log::Error(Stack<std::string>::Get(L, 1));
-    return 0;
-  });
-}
-
 }  // namespace
 
 bool ScriptRoutine::IsDone() const { return shared_->Done(); }
@@ -344,11 +346,8 @@ void RegisterRoutineBridge(State& state, const engine::Ptr<engine::Component>& h
     lua_pushcclosure(L, f, 1);
   }
   lua_pushlightuserdata(L, &kToken);
-  lua_pushcfunction(L, LogErrorFn);
-  lua_getglobal(L, "debug");
-  lua_getfield(L, -1, "traceback");
-  lua_remove(L, -2);
-  state.PCall(7, 0);
+  lua_pushcfunction(L, detail::LogCoroutineError);
+  state.PCall(6, 0);
   lua_settop(L, top);
 }
 

@@ -15,28 +15,33 @@ extern const char* const kStartupScript;
 
 namespace {
 
-// Error handler of every protected call: the message (made text) with the stack traceback.
+// (value) -> what its __tostring gives, or nothing.
+int CallToString(lua_State* L) { return luaL_callmeta(L, 1, "__tostring") ? 1 : 0; }
+
+// Error handler of every protected call: the error's text with the stack traceback.
 int Traceback(lua_State* L) {
-  if (!lua_isstring(L, 1)) {
-    if (luaL_callmeta(L, 1, "__tostring") && lua_isstring(L, -1)) {
-      lua_replace(L, 1);
-    } else {
-      lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
-      lua_replace(L, 1);
-    }
-  }
-  luaL_traceback(L, L, lua_tostring(L, 1), 1);
+  detail::PushErrorText(L, 1);
+  luaL_traceback(L, L, lua_tostring(L, -1), 1);
   return 1;
 }
 
-int LogError(lua_State* L) {
+// Logs the text at the top of the stack as an error.
+int LogTop(lua_State* L) {
   return detail::Protect(L, [L] {
     size_t len = 0;
-    const char* s = lua_tolstring(L, 1, &len);
-    engine::Log::Error(s ? std::string(s, len) : std::string("(error object is not a string)"));
+    const char* s = lua_tolstring(L, -1, &len);
+    engine::Log::Error(s ? std::string(s, len) : std::string());
     return 0;
   });
 }
+
+// logError(err): the start-up script's report of a failing listener.
+int LogError(lua_State* L) {
+  detail::PushErrorText(L, 1);
+  return LogTop(L);
+}
+
+char kFfiAnchor;
 
 struct InitArgs {
   detail::StateCore* core;
@@ -47,13 +52,25 @@ int Init(lua_State* L) {
   static const luaL_Reg libs[] = {
       {"", luaopen_base},         {LUA_LOADLIBNAME, luaopen_package}, {LUA_TABLIBNAME, luaopen_table},
       {LUA_IOLIBNAME, luaopen_io}, {LUA_OSLIBNAME, luaopen_os},         {LUA_STRLIBNAME, luaopen_string},
-      {LUA_MATHLIBNAME, luaopen_math}, {LUA_DBLIBNAME, luaopen_debug},  {LUA_JITLIBNAME, luaopen_jit},
+      {LUA_MATHLIBNAME, luaopen_math}, {LUA_DBLIBNAME, luaopen_debug},  {LUA_BITLIBNAME, luaopen_bit},
+      {LUA_JITLIBNAME, luaopen_jit},
   };
   for (const auto& lib : libs) {
     lua_pushcfunction(L, lib.func);
     lua_pushstring(L, lib.name);
     lua_call(L, 1, 0);
   }
+  // ffi stays closed, but the first 64-bit literal (1LL) a script compiles would load it and publish
+  // it in package.loaded: load it now and unpublish it, so literals and 64-bit values never open it.
+  // The library stays anchored under a private registry key: its data types live on.
+  lua_pushlightuserdata(L, &kFfiAnchor);
+  lua_pushcfunction(L, luaopen_ffi);
+  lua_call(L, 0, 1);
+  lua_rawset(L, LUA_REGISTRYINDEX);
+  lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+  lua_pushnil(L);
+  lua_setfield(L, -2, LUA_FFILIBNAME);
+  lua_pop(L, 1);
   detail::SetCore(L, args->core);
   lua_pushcfunction(L, Traceback);
   args->core->tracebackRef = luaL_ref(L, LUA_REGISTRYINDEX);
@@ -83,6 +100,36 @@ int LookupPath(lua_State* L) {
 }
 
 }  // namespace
+
+namespace detail {
+
+void PushErrorText(lua_State* L, int idx) {
+  if (idx < 0 && idx > LUA_REGISTRYINDEX) idx = lua_gettop(L) + idx + 1;
+  if (lua_type(L, idx) == LUA_TSTRING || lua_type(L, idx) == LUA_TNUMBER) {
+    lua_pushvalue(L, idx);
+    lua_tostring(L, -1);  // a number becomes its text in the copy only
+    return;
+  }
+  if (lua_checkstack(L, 3)) {
+    lua_pushcfunction(L, CallToString);
+    lua_pushvalue(L, idx);
+    if (lua_pcall(L, 1, 1, 0) == 0 && lua_isstring(L, -1)) {
+      lua_tostring(L, -1);
+      return;
+    }
+    lua_pop(L, 1);
+  }
+  lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, idx));
+}
+
+int LogCoroutineError(lua_State* L) {
+  lua_State* co = lua_tothread(L, 1);
+  PushErrorText(L, 2);
+  if (co) luaL_traceback(L, co, lua_tostring(L, -1), 0);
+  return LogTop(L);
+}
+
+}  // namespace detail
 
 State::State() : core_(std::make_shared<detail::StateCore>()) {
   lua_State* L = luaL_newstate();

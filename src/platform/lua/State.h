@@ -14,8 +14,8 @@ enum class Beat { Update = 0, LateUpdate = 1, FixedUpdate = 2 };
 
 class State {
  public:
-  // Opens the standard libraries (LuaJIT's bit library only through OpenBit) and routes script
-  // loading (require, dofile, loadfile) through the installed ScriptReader.
+  // Opens LuaJIT's standard libraries, bit among them (game scripts rely on it everywhere), but not
+  // ffi, and routes script loading (require, dofile, loadfile) through the installed ScriptReader.
   State();
   ~State();
   State(const State&) = delete;

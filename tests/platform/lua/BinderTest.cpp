@@ -266,8 +266,8 @@ TEST_F(BinderTest, ObjectsOwnedByTheScriptAreFreed) {
 class EngineBinderTest : public luab_test::LuaTest {
  protected:
   void SetUp() override {
-    luab::Class<engine::Object>(lua_, "UnityEngine.Object").Property<&engine::Object::name>("name");
-    luab::Class<engine::GameObject>(lua_, "UnityEngine.GameObject")
+    luab::Class<engine::Object>(lua_, "Engine.Object").Property<&engine::Object::name>("name");
+    luab::Class<engine::GameObject>(lua_, "Engine.GameObject")
         .Base<engine::Object>()
         .Method<&GoName>("GetName")
         .Method<&engine::GameObject::SetActive>("SetActive")
@@ -283,6 +283,7 @@ TEST_F(EngineBinderTest, DestroyedObjectRaisesClearError) {
   lua_setglobal(lua_.L(), "hero");
   EXPECT_EQ(Eval("hero:GetName()"), "Hero");
   EXPECT_EQ(Eval("hero.name"), "Hero");
+  EXPECT_EQ(Eval("Engine.GameObject == GameObject"), "true");
   EXPECT_EQ(Eval("GameObject.Alive(hero)"), "true");
   go->Destroy();
   engine_.Step();

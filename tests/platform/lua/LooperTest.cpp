@@ -247,6 +247,48 @@ TEST_F(ScriptFrameTest, ErrorsAreScriptErrors) {
   EXPECT_EQ(Eval("reached"), "false");
 }
 
+// Every error value that ends a routine is reported as the host reports it (its __tostring text, else
+// its type) with the traceback of the failing coroutine, which names the script's own line.
+TEST_F(ScriptFrameTest, RoutineErrorsOfEveryValueNameTheScriptsLine) {
+  struct Case {
+    const char* name;
+    const char* raise;   // the error call, on line 3 of game/fight.lua
+    const char* start;   // how the failing function runs: a driven routine or a nested coroutine
+    const char* logged;
+  } cases[] = {
+      {"table in a routine", "error({})", "StartCoroutine(f)", "(error object is a table value)"},
+      {"tostring in a routine", "error(named)", "StartCoroutine(f)", "boss fight failed"},
+      {"failing tostring", "error(broken)", "StartCoroutine(f)", "(error object is a table value)"},
+      {"nil in a routine", "error()", "StartCoroutine(f)", "(error object is a nil value)"},
+      {"number in a routine", "error(42, 0)", "StartCoroutine(f)", "42"},
+      {"text in a routine", "error('out of mana')", "StartCoroutine(f)", "game/fight.lua:3: out of mana"},
+      {"table in a nested coroutine", "error({})", "coroutine.resume(coroutine.create(f))",
+       "(error object is a table value)"},
+      {"tostring in a nested coroutine", "error(named)", "coroutine.resume(coroutine.create(f))",
+       "boss fight failed"},
+      {"coroutine as a callback", "error(named)", "WaitForSeconds(0.5, coroutine.create(f))", "boss fight failed"},
+  };
+  Run(R"(
+    named = setmetatable({}, { __tostring = function() return 'boss fight failed' end })
+    broken = setmetatable({}, { __tostring = function() error('no text') end })
+  )");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log_.Clear();
+    std::string code = "local f = function()\n  WaitForSeconds(1)\n  " + std::string(c.raise) + "\nend\n" + c.start;
+    ASSERT_TRUE(lua_.DoString(code, "@game/fight.lua"));
+    engine_->RunFor(2);
+    ASSERT_EQ(log_.CountLevel(engine::LogLevel::Error), 1);
+    std::string err;
+    for (const auto& line : log_.Lines())
+      if (line.level == engine::LogLevel::Error) err = line.text;
+    EXPECT_EQ(err.rfind(c.logged, 0), 0u) << err;
+    EXPECT_NE(err.find("game/fight.lua:3:"), std::string::npos) << err;
+    EXPECT_EQ(err.find("bad argument"), std::string::npos) << err;
+  }
+  Run("ok = true");  // the state goes on
+}
+
 TEST_F(ScriptFrameTest, DestroyedHostStopsRoutines) {
   Run("n = 0; StartCoroutine(function() while true do WaitForSeconds(1); n = n + 1 end end)");
   engine_->RunFor(2.05);

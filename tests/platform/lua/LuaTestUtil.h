@@ -29,6 +29,20 @@ class LuaTest : public ::testing::Test {
   std::string ErrorOf(const std::string& code) {
     return Eval("select(2, pcall(function() " + code + " end))");
   }
+  // Puts bytes into a global string.
+  void SetBytes(const char* name, const std::string& bytes) {
+    lua_pushlstring(lua_.L(), bytes.data(), bytes.size());
+    lua_setglobal(lua_.L(), name);
+  }
+  // The bytes of a global string ("" when it is not one).
+  std::string GetBytes(const char* name) {
+    lua_getglobal(lua_.L(), name);
+    size_t len = 0;
+    const char* s = lua_tolstring(lua_.L(), -1, &len);
+    std::string out = s ? std::string(s, len) : std::string();
+    lua_pop(lua_.L(), 1);
+    return out;
+  }
   std::string LastError() const {
     auto lines = log_.Lines();
     for (auto it = lines.rbegin(); it != lines.rend(); ++it)

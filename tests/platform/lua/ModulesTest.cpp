@@ -16,19 +16,6 @@ class ModulesTest : public luab_test::LuaTest {
     luab::OpenPb(lua_.L());
     luab::OpenCjson(lua_.L());
   }
-  // Puts bytes into a global string.
-  void SetBytes(const char* name, const std::string& bytes) {
-    lua_pushlstring(lua_.L(), bytes.data(), bytes.size());
-    lua_setglobal(lua_.L(), name);
-  }
-  std::string GetBytes(const char* name) {
-    lua_getglobal(lua_.L(), name);
-    size_t len = 0;
-    const char* s = lua_tolstring(lua_.L(), -1, &len);
-    std::string out = s ? std::string(s, len) : std::string();
-    lua_pop(lua_.L(), 1);
-    return out;
-  }
 };
 
 TEST_F(ModulesTest, CjsonRoundTrip) {
@@ -52,11 +39,20 @@ TEST_F(ModulesTest, CjsonSafeDecodeReturnsNilAndError) {
   EXPECT_EQ(Eval("require('cjson.safe').decode('[5]')[1]"), "5");
 }
 
-TEST_F(ModulesTest, BitIsOpenedOnRequest) {
-  EXPECT_EQ(Eval("bit"), "nil");
-  luab::OpenBit(lua_.L());
+TEST_F(ModulesTest, BitIsAStandardLibraryAndFfiIsClosed) {
   EXPECT_EQ(Eval("bit.band(0xff, 0x0f)"), "15");
+  EXPECT_EQ(Eval("bit.tohex(bit.lshift(1, 31))"), "80000000");
   EXPECT_EQ(Eval("require('bit') == bit"), "true");
+  Run("before = bit");
+  luab::OpenBit(lua_.L());  // the host's own opener keeps the library scripts already hold
+  EXPECT_EQ(Eval("bit == before and package.loaded.bit == before"), "true");
+  EXPECT_EQ(Eval("ffi"), "nil");
+  EXPECT_EQ(Eval("package.loaded.ffi"), "nil");
+  EXPECT_NE(ErrorOf("require('ffi')").find("module 'ffi' not found"), std::string::npos);
+  // 64-bit literals work, and compiling one does not open ffi either
+  EXPECT_EQ(Eval("9223372036854775807LL - 1"), "9223372036854775806LL");
+  EXPECT_EQ(Eval("package.loaded.ffi"), "nil");
+  EXPECT_NE(ErrorOf("local x = 1ULL; require('ffi')").find("module 'ffi' not found"), std::string::npos);
 }
 
 // game.proto, built in code: enum Color; message Item; message Player.
