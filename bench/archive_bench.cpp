@@ -62,14 +62,20 @@ Workspace& W() {
   return w;
 }
 
+// Each side starts from nothing at `path`, outside the timing: overwriting files costs more than
+// making them on some file systems.
+void Fresh(benchmark::State& state, const fs::path& path, bool folder) {
+  state.PauseTiming();
+  fs::remove_all(path);
+  if (folder) fs::create_directories(path);
+  state.ResumeTiming();
+}
+
 void BM_CompressFile(benchmark::State& state) {
   auto& w = W();
   const fs::path out = w.root / "ours";
   for (auto _ : state) {
-    state.PauseTiming();  // fresh files each time, as the command makes its archive afresh
-    fs::remove_all(out);
-    fs::create_directories(out);
-    state.ResumeTiming();
+    Fresh(state, out, true);
     for (int f = 0; f < kFiles; ++f) {
       const std::string name = "f" + std::to_string(f);
       SharpZipAdapter::CompressFile((w.files / (name + ".txt")).string(), (out / (name + ".zip")).string());
@@ -83,9 +89,7 @@ void BM_ZipCommand(benchmark::State& state) {
   auto& w = W();
   const fs::path out = w.root / "cmd.zip";
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove(out);
-    state.ResumeTiming();
+    Fresh(state, out, false);
     Workspace::Run("cd '" + w.files.string() + "' && zip -q -6 -r '" + out.string() + "' .");
   }
   state.SetBytesProcessed(state.iterations() * kTotal);
@@ -96,9 +100,7 @@ void BM_UncompressFile(benchmark::State& state) {
   auto& w = W();
   const fs::path out = w.root / "ours-out";
   for (auto _ : state) {
-    state.PauseTiming();  // into an empty folder each time, for both sides
-    fs::remove_all(out);
-    state.ResumeTiming();
+    Fresh(state, out, false);
     SharpZipAdapter::UncompressFile(w.archive.string(), out.string(), nullptr);
   }
   state.SetBytesProcessed(state.iterations() * kTotal);
@@ -109,9 +111,7 @@ void BM_UnzipCommand(benchmark::State& state) {
   auto& w = W();
   const fs::path out = w.root / "cmd-out";
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(out);
-    state.ResumeTiming();
+    Fresh(state, out, false);
     Workspace::Run("unzip -q -o '" + w.archive.string() + "' -d '" + out.string() + "'");
   }
   state.SetBytesProcessed(state.iterations() * kTotal);

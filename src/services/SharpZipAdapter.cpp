@@ -161,6 +161,15 @@ void ExtractFile(zip_t* za, zip_uint64_t index, int dir, const std::string& file
   if (std::fclose(f) != 0) throw ArchiveError("cannot write \"" + entry + "\": " + std::strerror(errno));
 }
 
+// Gives the stream the next part of the input once it has used the last (zlib counts in 32 bits).
+void Feed(z_stream& s, const SharpZipAdapter::Bytes& input, size_t& offset) {
+  if (s.avail_in != 0 || offset >= input.size()) return;
+  const size_t n = std::min<size_t>(input.size() - offset, UINT_MAX);
+  s.next_in = const_cast<Bytef*>(input.data() + offset);
+  s.avail_in = static_cast<uInt>(n);
+  offset += n;
+}
+
 void ExtractAll(zip_t* za, const std::string& folderPath) {
   const zip_int64_t count = zip_get_num_entries(za, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -250,12 +259,7 @@ SharpZipAdapter::Bytes SharpZipAdapter::CompressBytes(const Bytes& input) {
   size_t offset = 0;
   int ret = Z_OK;
   do {
-    if (s.avail_in == 0 && offset < input.size()) {
-      const size_t n = std::min<size_t>(input.size() - offset, UINT_MAX);
-      s.next_in = const_cast<Bytef*>(input.data() + offset);
-      s.avail_in = static_cast<uInt>(n);
-      offset += n;
-    }
+    Feed(s, input, offset);
     s.next_out = buffer;
     s.avail_out = sizeof buffer;
     ret = deflate(&s, offset == input.size() ? Z_FINISH : Z_NO_FLUSH);
@@ -276,12 +280,7 @@ SharpZipAdapter::Bytes SharpZipAdapter::UncompressBytes(const Bytes& input) {
   unsigned char buffer[kStreamChunk];
   size_t offset = 0;
   for (;;) {
-    if (s.avail_in == 0 && offset < input.size()) {
-      const size_t n = std::min<size_t>(input.size() - offset, UINT_MAX);
-      s.next_in = const_cast<Bytef*>(input.data() + offset);
-      s.avail_in = static_cast<uInt>(n);
-      offset += n;
-    }
+    Feed(s, input, offset);
     s.next_out = buffer;
     s.avail_out = sizeof buffer;
     const int ret = inflate(&s, Z_NO_FLUSH);
