@@ -28,6 +28,7 @@ FileVerifier::~FileVerifier() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
+    working_ -= jobs_.size();
     jobs_.clear();
   }
   wake_.notify_all();
@@ -38,6 +39,7 @@ void FileVerifier::Submit(VerifyJob job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
+    ++working_;
   }
   wake_.notify_one();
 }
@@ -54,6 +56,8 @@ size_t FileVerifier::pending() const {
   return jobs_.size() + busy_ + results_.size();
 }
 
+size_t FileVerifier::Working() { return working_; }
+
 void FileVerifier::Work() {
   for (;;) {
     VerifyJob job;
@@ -69,6 +73,7 @@ void FileVerifier::Work() {
     std::lock_guard<std::mutex> lock(mutex_);
     --busy_;
     results_.push_back(std::move(result));
+    --working_;
   }
 }
 
