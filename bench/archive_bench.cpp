@@ -2,8 +2,8 @@
 // the same run: 100 MB in 1,000 files of text-like content (about 3:1 under deflate).
 //   compress: CompressFile of every file (one archive each, deflate level 6) vs one "zip -6" run
 //   extract:  UncompressFile of an archive of all files (made by zip) vs "unzip -o"
-// Wall time (the commands run in child processes). After the runs the ratios are printed; the goal
-// is >= 0.8x the commands' throughput.
+// Wall time (the commands run in child processes). After the runs the ratios are printed (of the
+// medians with --benchmark_repetitions); the goal is >= 0.8x the commands' throughput.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -128,8 +128,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
+      // With --benchmark_repetitions the median stands for the benchmark.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
       auto it = r.counters.find("bytes_per_second");
-      if (it != r.counters.end()) rates[r.benchmark_name()] = it->second.value;
+      if (it != r.counters.end()) rates[r.run_name.str()] = it->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
