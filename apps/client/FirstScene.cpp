@@ -4,6 +4,7 @@
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Widgets.h"
 
 namespace client {
@@ -37,6 +38,11 @@ FirstScene BuildFirstScene() {
   // The listening point; the sound manager puts every audio source on it.
   engine::GameObject::Create("Group_AudioListener")->AddComponent<engine::AudioListener>();
   auto notice = UiObject("ObbNotice", s.canvas)->AddComponent<engine::Text>();
+  // The sample game's one button, in the middle of the screen.
+  auto start = UiObject("StartButton", s.canvas);
+  start->GetComponent<engine::RectTransform>()->sizeDelta = {200, 80};
+  start->AddComponent<engine::Image>();
+  start->AddComponent<engine::Button>();
 
   s.bootView = s.gameManager->AddComponent<Quenra::QN_Game>();
   s.bootView->ObbNoticeText = notice;
@@ -55,6 +61,7 @@ FirstScene BuildFirstScene() {
   refs.IsStartup = true;
   s.boot = engine::GameObject::Create("FrameworkStartup")->AddComponent<AppFramework::Lua_FrameworkStartup>(refs);
   s.bootView->frameworksStartUp = s.boot;
+  s.eventSystem = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
   return s;
 }
 

@@ -1,7 +1,6 @@
-// Scene objects as the service managers hand them to the scripts: Engine.GameObject with its name,
-// activity, lookup by name and creation (Engine.GameObject.New(name)); Engine.AudioClip and
-// Engine.Sprite with their names. Each is registered once per state, unless another library bound
-// it first.
+// The engine assets the service managers hand the scripts beyond the engine's own classes:
+// Engine.AudioClip (name, length) and Engine.Sprite (name). Registers the engine classes first when
+// the state lacks them; each class is registered once per state.
 #pragma once
 #include "platform/lua/LuaApi.h"
 

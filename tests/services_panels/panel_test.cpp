@@ -154,7 +154,7 @@ TEST_F(PanelTest, ClickFunctionsFromTheScript) {
   lua_setglobal(Lua().L(), "panel");
   ASSERT_TRUE(Run(R"(
     clicks = ""
-    local ok = Engine.GameObject.Find("OkButton")
+    local ok = Engine.GameObject.FindPath("OkButton")
     panel:AddClick(ok, function(go) clicks = clicks .. "first:" .. go.name .. ";" end)
     twice, err = pcall(function() panel:AddClick(ok, function() clicks = clicks .. "second;" end) end)
   )"));
@@ -167,7 +167,7 @@ TEST_F(PanelTest, ClickFunctionsFromTheScript) {
   ok->GetComponent<engine::Button>()->Click();
   otherOk->GetComponent<engine::Button>()->Click();
   EXPECT_EQ(Eval("clicks"), "first:OkButton;");
-  ASSERT_TRUE(Run("panel:RemoveClick(Engine.GameObject.Find('OkButton'))"));
+  ASSERT_TRUE(Run("panel:RemoveClick(Engine.GameObject.FindPath('OkButton'))"));
   ok->GetComponent<engine::Button>()->Click();
   EXPECT_EQ(Eval("clicks"), "first:OkButton;");
   EXPECT_TRUE(panel->buttons().empty());

@@ -9,6 +9,7 @@
 #include "framework/AppFacade.h"
 #include "platform/engine/Instantiate.h"
 #include "platform/lua/Binder.h"
+#include "platform/lua/EngineClasses.h"
 #include "platform/lua/State.h"
 #include "services/Lua_ObjectPoolManager.h"
 #include "services/ObjectPool.h"
@@ -25,14 +26,14 @@ namespace {
 class Counter : public engine::Component {
  public:
   std::string TypeName() const override { return "Counter"; }
-  Counter() = default;
-  Counter(const Counter& o) : Component(o), value(o.value) {}  // the counts are the copy's own
   void Awake() override { ++awakes; seenChildren = gameObject()->childCount(); }
   void OnEnable() override { ++enables; }
   int value = 0;
   int awakes = 0, enables = 0, seenChildren = -1;
 };
-const bool kCounterCopies = engine::ComponentCopies::Register<Counter>();
+// The counts are each copy's own; only the value is a setting.
+const bool kCounterCopies =
+    (engine::ComponentCopier::Register<Counter>([](const Counter& from, Counter& to) { to.value = from.value; }), true);
 
 class Opaque : public engine::Component {
  public:
@@ -84,7 +85,7 @@ TEST_F(PoolTest, InstantiateCopiesComponentsAndChildrenThenCreatesThem) {
 
   auto copy = engine::Instantiate(t, scene_);
   ASSERT_TRUE(copy);
-  EXPECT_EQ(copy->name(), "Enemy(Clone)");
+  EXPECT_EQ(copy->name(), "Enemy");  // copies keep the name
   EXPECT_EQ(copy->parent(), scene_);
   EXPECT_EQ(copy->layer, 5);
   EXPECT_EQ(copy->tag, "Foe");
@@ -97,7 +98,7 @@ TEST_F(PoolTest, InstantiateCopiesComponentsAndChildrenThenCreatesThem) {
   EXPECT_EQ(c->enables, 1);
   EXPECT_EQ(c->seenChildren, 2);  // created once the children were there
   EXPECT_FALSE(copy->GetComponent<Opaque>());
-  EXPECT_TRUE(log_.Contains("Instantiate: Opaque on Enemy cannot be copied; left out"));
+  EXPECT_TRUE(log_.Contains("Instantiate: a Opaque is not copied"));
   ASSERT_EQ(copy->childCount(), 2);
   EXPECT_EQ(copy->GetChild(0)->name(), "child");
   EXPECT_FALSE(copy->GetChild(1)->activeSelf());
@@ -117,7 +118,6 @@ TEST_F(PoolTest, InstantiateCopiesComponentsAndChildrenThenCreatesThem) {
   t->Destroy();
   E().Step();
   EXPECT_FALSE(engine::Instantiate(t));
-  EXPECT_TRUE(log_.Contains("Instantiate: the object to copy is missing or destroyed"));
 }
 
 TEST_F(PoolTest, BuildingAPoolPoolsTheTemplateAndNamesCopies) {
@@ -128,7 +128,7 @@ TEST_F(PoolTest, BuildingAPoolPoolsTheTemplateAndNamesCopies) {
   ASSERT_TRUE(root);
   EXPECT_EQ(pool->root, root);
   EXPECT_EQ(root->localScale, engine::Vec3::One());
-  EXPECT_EQ(Names(pool->allInstances), (std::vector<std::string>{"Coin(Clone)1", "Coin(Clone)2"}));
+  EXPECT_EQ(Names(pool->allInstances), (std::vector<std::string>{"Coin1", "Coin2"}));
   EXPECT_EQ(pool->allInstances[0]->parent(), root);
   EXPECT_FALSE(t->activeSelf());
   for (auto& g : pool->allInstances) EXPECT_FALSE(g->activeSelf());
@@ -136,7 +136,7 @@ TEST_F(PoolTest, BuildingAPoolPoolsTheTemplateAndNamesCopies) {
   // The last one put in comes out first; the template last; then nothing, with both warnings.
   std::vector<Ptr<GameObject>> out;
   for (int i = 0; i < 3; ++i) out.push_back(mgr_->Get("coins"));
-  EXPECT_EQ(Names(out), (std::vector<std::string>{"Coin(Clone)2", "Coin(Clone)1", "Coin"}));
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"Coin2", "Coin1", "Coin"}));
   for (auto& g : out) EXPECT_TRUE(g->activeSelf());
   EXPECT_FALSE(mgr_->Get("coins"));
   EXPECT_TRUE(log_.Contains("No object available & cannot grow pool: coins"));
@@ -144,7 +144,7 @@ TEST_F(PoolTest, BuildingAPoolPoolsTheTemplateAndNamesCopies) {
 
   // Spawn in the same state grows the pool; the counter goes on.
   auto spawned = pool->Spawn({4, 5, 6});
-  EXPECT_EQ(spawned->name(), "Coin(Clone)3");
+  EXPECT_EQ(spawned->name(), "Coin3");
   EXPECT_TRUE(spawned->activeSelf());
   EXPECT_EQ(spawned->position(), (engine::Vec3{4, 5, 6}));
 }
@@ -223,7 +223,7 @@ TEST_F(PoolTest, DespawnKeepsAtMostFitSizeCopies) {
   auto b = pool->Spawn({});
   auto c = pool->Spawn({});
   EXPECT_EQ(a, t);
-  EXPECT_EQ(Names(pool->allInstances), (std::vector<std::string>{"Ball(Clone)1", "Ball(Clone)2"}));
+  EXPECT_EQ(Names(pool->allInstances), (std::vector<std::string>{"Ball1", "Ball2"}));
 
   pool->Despawn(b);  // two copies > fitSize 1: destroyed
   E().Step();
@@ -261,8 +261,8 @@ TEST_F(PoolTest, RemovePoolDestroysCopiesFromTheLast) {
   // By the pool itself; names still count up after a Clear, which leaves the template out too.
   auto other = mgr_->CreatePool("rows", Template("Row"), 3, 2);
   other->Clear();
-  EXPECT_EQ(other->Spawn({})->name(), "Row(Clone)2");
-  EXPECT_EQ(other->Spawn({})->name(), "Row(Clone)3");
+  EXPECT_EQ(other->Spawn({})->name(), "Row2");
+  EXPECT_EQ(other->Spawn({})->name(), "Row3");
   mgr_->RemovePool(*other);
   EXPECT_EQ(mgr_->GetPool("rows"), nullptr);
 }
@@ -285,12 +285,13 @@ TEST_F(PoolTest, DestroyedIdleObjectsAreNotHandedOut) {
   E().Step();
   auto go = mgr_->Get("d");
   ASSERT_TRUE(go);
-  EXPECT_EQ(go->name(), "D(Clone)1");
+  EXPECT_EQ(go->name(), "D1");
 }
 
 TEST_F(PoolTest, ScriptsDriveThePools) {
   luab::State lua;
   lua_State* L = lua.L();
+  luab::RegisterEngineClasses(L);
   AppFramework::Register_Lua_ObjectPoolManager(L);
   luab::Push(L, mgr_);
   lua_setglobal(L, "mgr");
@@ -308,7 +309,7 @@ TEST_F(PoolTest, ScriptsDriveThePools) {
     spawned = pool:Spawn(1, 2, 3).name
     pool.Name = "renamed"
     renamed = pool.Name
-    local own = GameObjectPool.New(Engine.GameObject.Find("Scene"), scene, 1, 2)
+    local own = GameObjectPool.New(Engine.GameObject.FindPath("Scene"), scene, 1, 2)
     unnamed = tostring(own.Name)
     ownNext = own:NextAvailableObject().name
     mgr:RemovePool(mgr:GetPool("gems"))
@@ -322,12 +323,12 @@ TEST_F(PoolTest, ScriptsDriveThePools) {
     return v;
   };
   EXPECT_EQ(global("same"), "true");
-  EXPECT_EQ(global("first"), "Gem(Clone)1");
+  EXPECT_EQ(global("first"), "Gem1");
   EXPECT_EQ(global("idle"), "false");
-  EXPECT_EQ(global("spawned"), "Gem(Clone)1");
+  EXPECT_EQ(global("spawned"), "Gem1");
   EXPECT_EQ(global("renamed"), "renamed");
   EXPECT_EQ(global("unnamed"), "nil");
-  EXPECT_EQ(global("ownNext"), "Scene(Clone)1");
+  EXPECT_EQ(global("ownNext"), "Scene1");
   EXPECT_EQ(global("missing"), "nil");
   EXPECT_EQ(global("unnamedPool"), "true");
   // Removed by the pool's new name, which is not registered.

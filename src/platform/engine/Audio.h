@@ -25,10 +25,6 @@ class AudioListener : public Component {
 class AudioSource : public Component {
  public:
   std::string TypeName() const override { return "AudioSource"; }
-  AudioSource() = default;
-  // A copy has the same settings and is silent.
-  AudioSource(const AudioSource& o)
-      : Component(o), clip(o.clip), loop(o.loop), volume_(o.volume_), pitch_(o.pitch_) {}
 
   Ptr<AudioClip> clip;
   bool loop = false;

@@ -12,7 +12,6 @@ namespace engine {
 
 class Component : public Object {
  public:
-  Component() = default;
   std::string TypeName() const override { return "Component"; }
   void Destroy() override;  // at the end of the frame
 
@@ -55,11 +54,6 @@ class Component : public Object {
   void RunAwakeIfActive();
   void RefreshEnabled();       // calls OnEnable/OnDisable as activity changes
   void RunDestroy();           // OnDisable, OnDestroy, stop routines, mark destroyed
-
- protected:
-  // For copies (see Instantiate.h): only the enabled flag and the derived fields carry over; the
-  // copy is unattached, not yet created, and has no message handlers or routines.
-  Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
 
  private:
   Ptr<GameObject> gameObject_;

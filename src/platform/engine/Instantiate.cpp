@@ -1,99 +1,144 @@
 #include "platform/engine/Instantiate.h"
 
 #include <map>
-#include <mutex>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Audio.h"
-#include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/ui/Controls.h"
+#include "platform/engine/ui/Widgets.h"
 
 namespace engine {
 
 namespace {
 
-std::mutex& CopiersMutex() {
-  static std::mutex m;
-  return m;
-}
-std::map<std::type_index, ComponentCopies::Copier>& Copiers() {
-  static std::map<std::type_index, ComponentCopies::Copier> m;
-  return m;
+std::map<std::string, ComponentCopier::Copy>& Copiers() {
+  static std::map<std::string, ComponentCopier::Copy> map;
+  return map;
 }
 
-// The engine's own copyable components.
-const bool kEngineCopies = ComponentCopies::Register<AudioSource>() && ComponentCopies::Register<AudioListener>();
+void CopyGraphic(const Graphic& from, Graphic& to) {
+  to.color = from.color;
+  to.raycastTarget = from.raycastTarget;
+}
 
-// The template's tree as it was before any copy was added to it (the parent may lie inside it).
+// The engine's own components; registered on first use.
+void RegisterBuiltinCopiers() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  ComponentCopier::Register<RectTransform>([](const RectTransform& f, RectTransform& t) {
+    t.anchorMin = f.anchorMin;
+    t.anchorMax = f.anchorMax;
+    t.pivot = f.pivot;
+    t.anchoredPosition = f.anchoredPosition;
+    t.sizeDelta = f.sizeDelta;
+  });
+  ComponentCopier::Register<Canvas>([](const Canvas& f, Canvas& t) {
+    t.sortingOrder = f.sortingOrder;
+    t.overrideSorting = f.overrideSorting;
+    t.worldCamera = f.worldCamera;
+  });
+  ComponentCopier::Register<CanvasGroup>([](const CanvasGroup& f, CanvasGroup& t) {
+    t.set_alpha(f.alpha());
+    t.interactable = f.interactable;
+    t.blocksRaycasts = f.blocksRaycasts;
+  });
+  ComponentCopier::Register<Image>([](const Image& f, Image& t) {
+    CopyGraphic(f, t);
+    t.sprite = f.sprite;
+    t.type = f.type;
+    t.set_fillAmount(f.fillAmount());
+  });
+  ComponentCopier::Register<RawImage>([](const RawImage& f, RawImage& t) {
+    CopyGraphic(f, t);
+    t.texture = f.texture;
+  });
+  ComponentCopier::Register<Text>([](const Text& f, Text& t) {
+    CopyGraphic(f, t);
+    t.text = f.text;
+    t.fontSize = f.fontSize;
+  });
+  ComponentCopier::Register<Button>([](const Button& f, Button& t) { t.interactable = f.interactable; });
+  ComponentCopier::Register<Toggle>([](const Toggle& f, Toggle& t) {
+    t.interactable = f.interactable;
+    t.set_isOn(f.isOn());
+  });
+  ComponentCopier::Register<Slider>([](const Slider& f, Slider& t) {
+    t.interactable = f.interactable;
+    t.minValue = f.minValue;
+    t.maxValue = f.maxValue;
+    t.set_value(f.value());
+  });
+  ComponentCopier::Register<InputField>([](const InputField& f, InputField& t) {
+    t.interactable = f.interactable;
+    t.characterLimit = f.characterLimit;
+    t.set_text(f.text());
+  });
+  ComponentCopier::Register<Dropdown>([](const Dropdown& f, Dropdown& t) {
+    t.interactable = f.interactable;
+    t.options = f.options;
+    t.set_value(f.value());
+  });
+  // A copied source has the settings and is silent.
+  ComponentCopier::Register<AudioSource>([](const AudioSource& f, AudioSource& t) {
+    t.clip = f.clip;
+    t.loop = f.loop;
+    t.set_volume(f.volume());
+    t.set_pitch(f.pitch());
+  });
+  ComponentCopier::Register<AudioListener>([](const AudioListener&, AudioListener&) {});
+}
+
+// The original's tree as it was before the copy began: the parent of the copy may lie inside it.
 struct Node {
-  std::shared_ptr<GameObject> go;
-  std::vector<std::shared_ptr<Component>> components;
+  const GameObject* go;
   std::vector<Node> children;
 };
 
-Node Snapshot(const std::shared_ptr<GameObject>& go) {
-  Node n{go, {}, {}};
-  for (auto& c : go->componentList())
-    if (!c->IsDestroyed()) n.components.push_back(c);
-  for (auto& ch : go->childList())
-    if (!ch->IsDestroyed() && !ch->destroyScheduled) n.children.push_back(Snapshot(ch));
+Node Snapshot(const GameObject& go) {
+  Node n{&go, {}};
+  for (auto& child : go.childList())
+    if (!child->IsDestroyed()) n.children.push_back(Snapshot(*child));
   return n;
 }
 
-// Builds the copy inactive, so nothing is created before the whole tree is there.
-Ptr<GameObject> Build(const Node& n, const std::string& name, const Ptr<GameObject>& parent) {
-  auto copy = Engine::Current().CreateObject(name, parent);
-  copy->SetActive(false);
-  copy->layer = n.go->layer;
-  copy->tag = n.go->tag;
-  copy->localPosition = n.go->localPosition;
-  copy->localScale = n.go->localScale;
-  copy->localEulerAngles = n.go->localEulerAngles;
-  for (auto& c : n.components) {
-    if (auto dup = ComponentCopies::Copy(*c)) {
-      copy->AddComponentShared(dup);
-    } else {
-      Log::Warning("Instantiate: " + c->TypeName() + " on " + n.go->name() + " cannot be copied; left out");
-    }
+// Built inactive, so the copy's components are created only once the whole tree is there.
+Ptr<GameObject> CopyTree(const Node& node, const Ptr<GameObject>& parent) {
+  const GameObject& from = *node.go;
+  auto to = GameObject::Create(from.name(), parent);
+  to->SetActive(false);
+  to->localPosition = from.localPosition;
+  to->localScale = from.localScale;
+  to->localEulerAngles = from.localEulerAngles;
+  to->tag = from.tag;
+  to->layer = from.layer;
+  for (auto& c : from.componentList()) {
+    if (c->IsDestroyed()) continue;
+    if (const auto* copy = ComponentCopier::Find(*c)) (*copy)(*c, *to);
+    else Log::Warning("Instantiate: a " + c->TypeName() + " is not copied");
   }
-  for (auto& ch : n.children) {
-    auto child = Build(ch, ch.go->name(), copy);
-    if (ch.go->activeSelf()) child->SetActive(true);
+  for (auto& child : node.children) {
+    auto copy = CopyTree(child, to);
+    if (child.go->activeSelf()) copy->SetActive(true);
   }
-  return copy;
+  return to;
 }
 
 }  // namespace
 
-void ComponentCopies::Add(const std::type_info& type, Copier copier) {
-  std::lock_guard lock(CopiersMutex());
-  Copiers()[std::type_index(type)] = std::move(copier);
-}
+void ComponentCopier::Add(const std::string& typeName, Copy fn) { Copiers()[typeName] = std::move(fn); }
 
-std::shared_ptr<Component> ComponentCopies::Copy(const Component& c) {
-  (void)kEngineCopies;
-  Copier copier;
-  {
-    std::lock_guard lock(CopiersMutex());
-    auto it = Copiers().find(std::type_index(typeid(c)));
-    if (it == Copiers().end()) return nullptr;
-    copier = it->second;
-  }
-  return copier(c);
+const ComponentCopier::Copy* ComponentCopier::Find(const Component& c) {
+  RegisterBuiltinCopiers();
+  auto it = Copiers().find(typeid(c).name());
+  return it == Copiers().end() ? nullptr : &it->second;
 }
 
 Ptr<GameObject> Instantiate(const Ptr<GameObject>& original, const Ptr<GameObject>& parent) {
-  if (!original) {
-    Log::Error("Instantiate: the object to copy is missing or destroyed");
-    return {};
-  }
-  if (!parent.IsNull() && !parent) {
-    Log::Error("Instantiate: the parent of the copy of " + original->name() + " is destroyed");
-    return {};
-  }
-  const Node tree = Snapshot(original.shared());
-  auto copy = Build(tree, original->name() + "(Clone)", parent);
+  if (!original) return {};
+  auto copy = CopyTree(Snapshot(*original), parent);
   if (original->activeSelf()) copy->SetActive(true);
   return copy;
 }

@@ -1,42 +1,33 @@
-// Copies of a scene object with its components and children, as pools and panels make them.
-//
-//   engine::ComponentCopies::Register<Health>();        // once, for each component type to copy
-//   auto copy = engine::Instantiate(templateObject, parentObject);   // named "<name>(Clone)"
-//
-// The copy keeps the template's layer, tag, local transform and active flags, and its children
-// keep their names. A component is copied with its copy constructor when its type is registered;
-// other components are left out with a warning. Fields that refer to objects are copied as they
-// are (a reference to the template's child still names that child, not the copy's). The copy's
-// components are created (Awake, OnEnable) once the whole tree is built, when the copy is active.
+// Copies of scene objects: the object and its children with their names, flags, placement and the
+// components the engine knows how to copy (their settings, not their listeners or script state).
+// A component type without a copier is left out of the copy, with a warning naming it. The copy is
+// built inactive and its components are created (Awake, OnEnable) once the whole tree is there.
 #pragma once
 #include <functional>
 #include <memory>
-#include <type_traits>
+#include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 
 namespace engine {
 
-class ComponentCopies {
+class ComponentCopier {
  public:
-  using Copier = std::function<std::shared_ptr<Component>(const Component&)>;
-
+  using Copy = std::function<void(const Component& from, GameObject& to)>;
+  // Copies T's settings with fn(from, to) where `to` is a new T on the copy.
   template <class T>
-    requires std::is_base_of_v<Component, T> && std::is_copy_constructible_v<T>
-  static bool Register() {
-    Add(typeid(T), [](const Component& c) -> std::shared_ptr<Component> {
-      return std::make_shared<T>(static_cast<const T&>(c));
+  static void Register(std::function<void(const T& from, T& to)> fn) {
+    Add(typeid(T).name(), [fn](const Component& from, GameObject& go) {
+      auto to = go.AddComponent<T>();
+      fn(static_cast<const T&>(from), *to);
     });
-    return true;
   }
-  // A copy of c when its exact type is registered; null otherwise.
-  static std::shared_ptr<Component> Copy(const Component& c);
-
- private:
-  static void Add(const std::type_info& type, Copier copier);
+  static void Add(const std::string& typeName, Copy fn);
+  static const Copy* Find(const Component& c);
 };
 
-// Null (and an error line) when the template is missing or destroyed.
+// A copy of original under parent (a root when parent is empty); empty when original is not alive.
 Ptr<GameObject> Instantiate(const Ptr<GameObject>& original, const Ptr<GameObject>& parent = {});
 
 }  // namespace engine

@@ -7,7 +7,6 @@ namespace {
 std::atomic<uint64_t> g_nextId{1};
 }
 Object::Object() : id_(g_nextId++) {}
-Object::Object(const Object& other) : std::enable_shared_from_this<Object>(), name_(other.name_), id_(g_nextId++) {}
 
 void Destroy(const Ptr<Object>& obj) {
   if (obj) obj->Destroy();

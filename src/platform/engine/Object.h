@@ -12,6 +12,7 @@ class Object : public std::enable_shared_from_this<Object> {
  public:
   Object();
   virtual ~Object() = default;
+  Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   const std::string& name() const { return name_; }
@@ -27,8 +28,6 @@ class Object : public std::enable_shared_from_this<Object> {
   virtual void Destroy() { MarkDestroyed(); }
 
  protected:
-  // Copies are new objects: the name is kept, the id is fresh, and a copy is never destroyed.
-  Object(const Object& other);
   void MarkDestroyed() { destroyed_ = true; }
 
  private:

@@ -77,6 +77,22 @@ local function ShowServices()
   print(string.format("sample: pool coins took %s back (active %s)", coin.name, tostring(coin.activeSelf)))
 end
 
+-- The first scene's "StartButton": each press is reported once, the first time.
+local function BindStartButton()
+  local game = QN_Game.Instance
+  local button = game and game.UICanvasTf and Util.Child(game.UICanvasTf, "StartButton")
+  if not button then
+    print("sample: no start button")
+    return
+  end
+  local pressed = false
+  LuaHelper.AddOnClick(button, function()
+    if pressed then return end
+    pressed = true
+    print("sample: start button pressed")
+  end)
+end
+
 local function Request()
   local net = LuaHelper.GetNetManager()
   local body = cjson.encode({ cmd = "sample.hello", name = greeter.name })
@@ -103,6 +119,7 @@ function Main()
   ShowProtocol()
   ShowBundles()
   ShowServices()
+  BindStartButton()
   UpdateBeat:Add(CountFrame)
   StartCoroutine(function()
     WaitForSeconds(0.5)
