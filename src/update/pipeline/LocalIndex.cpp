@@ -82,7 +82,7 @@ void HotUpdatePipeline::UpdateLocalResInfo(const std::string& resName, bool isWr
   } else if (net) {
     m_.localResInfoDic.Set(*net);
   }
-  if (isWrite) WriteToLocalFile();
+  if (isWrite && WriteToLocalFile()) pipeline::Probe::Hit(pipeline::probe_point::IndexWritten, m_.persistFile);
 }
 
 bool HotUpdatePipeline::WriteToLocalFile() {

@@ -214,6 +214,7 @@ engine::Routine HotUpdatePipeline::SaveUpdate() {
     Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
     co_await engine::WaitForSeconds(kRetryDelay);
   }
+  pipeline::Probe::Hit(pipeline::probe_point::ListSaved, m_.persistFile);
   while (!SaveVersionTime(m_.serverVersionTime)) {
     Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
     co_await engine::WaitForSeconds(kRetryDelay);
