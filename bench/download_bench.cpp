@@ -26,10 +26,10 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
 #include "services/Lua_NetworkManager.h"
-#include "update/Lua_GameManager.h"
 #include "update/pipeline/FileList.h"
 #include "update/pipeline/FileVerifier.h"
 #include "update/pipeline/HotUpdatePipeline.h"
+#include "update/pipeline/UpdateState.h"
 
 namespace fs = std::filesystem;
 using namespace AppFramework;
@@ -124,14 +124,14 @@ void BM_Download(benchmark::State& state, const std::string& set) {
       engine.set_targetFrameRate(frameRate);
 
       auto go = engine.CreateObject("GameManager");
-      auto gm = go->AddComponent<Lua_GameManager>();
       auto host = go->AddComponent<BenchHost>();
-      HotUpdatePipeline pipeline(*host, *gm);
-      gm->serverResourceDir = "v12/r7/";
-      gm->persistFile = (dir / "persistent/bench/files.txt").string();
+      UpdateState run;
+      HotUpdatePipeline pipeline(*host, run);
+      run.serverResourceDir = "v12/r7/";
+      run.persistFile = (dir / "persistent/bench/files.txt").string();
       std::vector<std::string> names;
       for (auto& e : list.entries) {
-        gm->NetResInfoDic.Set(ResInfo{e.name, e.md5, e.size});
+        run.NetResInfoDic.Set(ResInfo{e.name, e.md5, e.size});
         names.push_back(e.name);
       }
       rssBefore = ResidentMb();

@@ -1,6 +1,6 @@
 // The bundle file reader: any bytes opened as a bundle, every asset loaded as every type it may be
 // served as (texture, atlas, audio, prefab, material, manifest decoders behind it).
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 #include "platform/engine/bundle/AssetBundle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 #include "update/pipeline/FileList.h"
 
 using namespace AppFramework::pipeline;

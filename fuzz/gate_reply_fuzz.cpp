@@ -2,7 +2,7 @@
 // folder string then goes through the resource-folder resolution.
 #include <cstdlib>
 
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 #include "update/pipeline/FileList.h"
 #include "update/pipeline/GateReply.h"
 

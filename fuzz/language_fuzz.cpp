@@ -4,7 +4,7 @@
 
 #include "boot/LocalizationManager.h"
 #include "boot/LuaCommonFun.h"
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 using AppFramework::LocalizationManager;
 using AppFramework::LuaCommonFun;

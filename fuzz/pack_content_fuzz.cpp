@@ -3,8 +3,8 @@
 // description or refuses with pack::Error; nothing else escapes it.
 #include <filesystem>
 
-#include "fuzz/FuzzSupport.h"
-#include "tools/pack/Content.h"
+#include "FuzzSupport.h"
+#include "Content.h"
 
 namespace fs = std::filesystem;
 

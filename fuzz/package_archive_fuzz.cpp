@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 #include "platform/engine/net/LocalSource.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // string. No crash; the folder found never holds the item separators.
 #include <cstdlib>
 
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 #include "update/pipeline/FileList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,7 +1,7 @@
 // Version stamps: no crash, and a stamp that reads back is the number its own writer gives.
 #include <cstdlib>
 
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 #include "update/pipeline/FileList.h"
 
 using namespace AppFramework::pipeline;

@@ -1,6 +1,6 @@
 // The bundle file reader's zip directory: opening any bytes, looking entries up and reading every
 // entry (bounded) never crashes or reads out of bounds.
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 #include "platform/engine/bundle/ZipReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

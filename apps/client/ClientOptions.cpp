@@ -1,9 +1,10 @@
 #include "ClientOptions.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
+
+#include "platform/engine/Text.h"
 
 namespace client {
 
@@ -22,6 +23,14 @@ const char* const kUsage =
     "                       of the working folder)\n"
     "  --settings FILE      a JSON object of settings-asset fields that override the shipped asset,\n"
     "                       e.g. {\"DebugMode\": false, \"UpdateWebUrl\": \"http://127.0.0.1:8080/\"}\n"
+    "  --android-answers FILE\n"
+    "                       the simulated Android side's answers: a JSON list of rules\n"
+    "                       {\"class\", \"method\", \"object\", \"message\", \"text\", \"frames\"}: when the class's\n"
+    "                       method is called, post text to the object's method after that many frames\n"
+    "                       (default: a login, a payment, a currency query and a binding succeed)\n"
+    "  --android-journal FILE\n"
+    "                       write every call of the simulated Android side to FILE, one JSON line each:\n"
+    "                       {\"class\", \"static\", \"method\", \"args\": [{\"type\", \"value\"}]}\n"
     "  --offline            start with the network unreachable\n"
     "  --quit-after SECONDS quit cleanly after this many seconds\n"
     "  --log-level LEVEL    debug, info, warning or error: the lowest level printed (default info)\n"
@@ -47,10 +56,9 @@ bool ParseNumber(std::string_view text, double& out) {
 }
 
 bool ParseInt(std::string_view text, int& out) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return false;
-  out = v;
+  auto v = engine::ParseInt<int>(text);
+  if (!v) return false;
+  out = *v;
   return true;
 }
 
@@ -81,12 +89,15 @@ std::optional<ClientOptions> ParseOptions(int argc, char** argv, std::string* er
       o.help = true;
     } else if (arg == "--offline") {
       o.offline = true;
-    } else if (arg == "--package" || arg == "--data-dir" || arg == "--builtin" || arg == "--settings") {
+    } else if (arg == "--package" || arg == "--data-dir" || arg == "--builtin" || arg == "--settings" ||
+               arg == "--android-answers" || arg == "--android-journal") {
       auto v = value();
       if (!v || v->empty()) return fail(std::string(arg) + " needs a path");
       if (arg == "--package") o.package = *v;
       else if (arg == "--data-dir") o.dataDir = *v;
       else if (arg == "--builtin") o.builtinDir = *v;
+      else if (arg == "--android-answers") o.androidAnswers = *v;
+      else if (arg == "--android-journal") o.androidJournal = *v;
       else o.settingsFile = *v;
     } else if (arg == "--quit-after") {
       auto v = value();

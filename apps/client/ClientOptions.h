@@ -12,6 +12,8 @@ struct ClientOptions {
   std::string dataDir = "data";         // the persistent-data folder
   std::string builtinDir;               // empty: content/builtin of the source tree, else of the working folder
   std::string settingsFile;             // JSON object of settings-asset fields overriding the shipped asset
+  std::string androidAnswers;           // JSON list of the simulated Android side's answer rules
+  std::string androidJournal;           // file receiving one JSON line per call of the Android side
   bool offline = false;
   double quitAfter = 0;                 // seconds; 0 = no limit
   engine::LogLevel logLevel = engine::LogLevel::Info;

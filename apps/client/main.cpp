@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "AndroidSide.h"
 #include "ScriptBindings.h"
 #include "BootWatch.h"
 #include "ClientOptions.h"
@@ -117,6 +118,10 @@ static int RunClient(int argc, char** argv) {
   console.AttachLog(o.logLevel);
 
   client::InstallScriptBindings();
+  if (!client::SetUpAndroidSide(o, &error)) {
+    std::fprintf(stderr, "client: %s\n", error.c_str());
+    return 2;
+  }
   AppFramework::Lua_LuaManager::IsLoadSAssets = [] { return AppFramework::ResourceManager::IsLoadSAssets(); };
   AppFramework::Lua_LuaManager::GetSystemLanguage = [] { return AppFramework::LuaCommonFun::GetSystemLanguage(); };
   AppFramework::Lua_LuaManager::PrintSink = [&console](const std::string& text) { console.Print(text); };
@@ -167,6 +172,7 @@ static int RunClient(int argc, char** argv) {
     reason = watch.reason();
   }  // the scene goes down here: AppQuit reaches the scripts, requests end
 
+  client::EndAndroidSide();
   console.EndStatus();
   if (!reason.empty()) console.Note("client: " + reason);
   AppFramework::Lua_LuaManager::PrintSink = {};

@@ -6,12 +6,12 @@
 #include "boot/LuaCommonFun.h"
 #include "boot/LocalizationManager.h"
 #include "framework/AppConst.h"
+#include "framework/GameSettingsAsset.h"
 #include "framework/Localization.h"
 #include "framework/PlatformSet.h"
 #include "platform/engine/EngineWebClient.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/net/WaitForRequest.h"
 #include "script_host/Lua_LuaManager.h"
@@ -32,13 +32,7 @@ std::string DeviceId() { return engine::Engine::Current().device().deviceUniqueI
 }  // namespace
 
 std::string& QN_Game::RecordKey() {
-  static std::string key = [] {
-    auto settings = engine::Engine::Current().resources().LoadJson("GameSettingsAsset");
-    if (settings && settings->is_object())
-      if (auto it = settings->find("RecordKey"); it != settings->end() && it->is_string())
-        return it->get<std::string>();
-    return std::string();
-  }();
+  static std::string key = AppFramework::GameSettingsAsset::Get().RecordKey;
   return key;
 }
 

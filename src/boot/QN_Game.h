@@ -36,7 +36,7 @@ class QN_Game : public AppFramework::Lua_ChildGameView {
 
   // Name of the in-game log viewer's scene object.
   static constexpr const char* LogViewerName = "LogViewer";
-  // Key of the record service, read from the settings asset's "RecordKey" member on first use.
+  // Key of the record service, the settings asset's RecordKey, read on first use.
   static std::string& RecordKey();
 
   void Awake() override;

@@ -46,20 +46,12 @@ void AppConst::ResetStatics() {
   User().clear();
 }
 
-GameMode AppConst::Mode() { return S().Mode; }
-std::string AppConst::ModeUrl() { return S().ModeUrl; }
-bool AppConst::DebugMode() { return S().DebugMode; }
-bool AppConst::ExampleMode() { return S().ExampleMode; }
-bool AppConst::LogMode() { return S().LogMode; }
-PlatformSet AppConst::ConfigPlatform() { return S().configPlatform; }
+#define APPCONST_ACCESSOR(member, type, def, accessor, ACCESS) \
+  ACCESS(type AppConst::accessor() { return S().member; })
+GAME_SETTINGS_FIELDS(APPCONST_ACCESSOR)
+#undef APPCONST_ACCESSOR
+
 SDKType AppConst::SDK() { return S().DebugMode ? SDKType::NONE : S().SDK; }
-bool AppConst::IsShootLog() { return S().IsShootLog; }
-bool AppConst::UpdateMode() { return S().UpdateMode; }
-bool AppConst::LuaByteMode() { return S().LuaByteMode; }
-bool AppConst::LuaBundleMode() { return S().LuaBundleMode; }
-std::string AppConst::ResVersion() { return S().ResVersion; }
-std::string AppConst::WebUrl() { return S().UpdateWebUrl; }
-std::string AppConst::BackUpWebUrl() { return S().BackUpWebUrl; }
 
 std::string AppConst::GateUrl() {
   const auto& s = S();
@@ -71,18 +63,6 @@ std::string AppConst::GateUrl() {
   }
   return Gate_Urls[static_cast<size_t>(mode)];
 }
-
-int32_t AppConst::FrameRate() { return S().GameFrameRate; }
-std::string AppConst::ResPath() { return S().ResPath; }
-std::string AppConst::RelativeResPath() { return S().RelativeResPath; }
-bool AppConst::IsForceLoadPathRes() { return S().IsForceLoadPathRes; }
-std::string AppConst::AppName() { return S().AppName; }
-int32_t AppConst::SocketPort() { return S().ServerPort; }
-std::string AppConst::SocketAddress() { return S().ServerIp; }
-bool AppConst::IsPlayBackgroundSound() { return S().IsPlayBackgroundSound; }
-bool AppConst::IsPlayEffectSound() { return S().IsPlayEffectSound; }
-float AppConst::BackgroundSoundVolumeRate() { return S().BackgroundSoundVolumeRate; }
-float AppConst::EffectSoundVolumeRate() { return S().EffectSoundVolumeRate; }
 
 std::string AppConst::FrameworkRoot() {
   engine::Engine* eng = engine::Engine::TryCurrent();

@@ -6,6 +6,7 @@
 #include "framework/GameMode.h"
 #include "framework/PlatformSet.h"
 #include "framework/SDKType.h"
+#include "framework/SettingsFields.h"
 #include "platform/engine/bundle/BundleFormat.h"
 
 namespace AppFramework {
@@ -28,33 +29,13 @@ class AppConst {
   // Tests: forget AppPrefix and UserId so they are computed again.
   static void ResetStatics();
 
-  static GameMode Mode();
-  static std::string ModeUrl();
-  static bool DebugMode();
-  static bool ExampleMode();
-  static bool LogMode();
-  static PlatformSet ConfigPlatform();
+  // One accessor per field marked SETTING_ACCESSOR in framework/SettingsFields.h.
+#define APPCONST_ACCESSOR(member, type, def, accessor, ACCESS) ACCESS(static type accessor();)
+  GAME_SETTINGS_FIELDS(APPCONST_ACCESSOR)
+#undef APPCONST_ACCESSOR
   static SDKType SDK();  // NONE in a debug build
-  static bool IsShootLog();
-  static bool UpdateMode();
-  static bool LuaByteMode();
-  static bool LuaBundleMode();
-  static std::string ResVersion();
-  static std::string WebUrl();
-  static std::string BackUpWebUrl();
   // ModeUrl when set, else Gate_Urls[Mode]; "" (with a logged error) for a Mode outside the table.
   static std::string GateUrl();
-  static int32_t FrameRate();
-  static std::string ResPath();
-  static std::string RelativeResPath();
-  static bool IsForceLoadPathRes();
-  static std::string AppName();
-  static int32_t SocketPort();
-  static std::string SocketAddress();
-  static bool IsPlayBackgroundSound();
-  static bool IsPlayEffectSound();
-  static float BackgroundSoundVolumeRate();
-  static float EffectSoundVolumeRate();
   static std::string FrameworkRoot();  // project data folder + "/AppFramework"
 };
 

@@ -1,7 +1,9 @@
 #include "framework/GameSettingsAsset.h"
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Engine.h"
@@ -75,8 +77,39 @@ void ReadFlag(const json& doc, const char* field, bool& out, const std::string& 
 void ReadFloat(const json& doc, const char* field, float& out, const std::string& source) {
   auto it = doc.find(field);
   if (it == doc.end()) return;
-  if (!it->is_number()) return BadField(source, field, "a number");
-  out = it->get<float>();
+  // A number past the float range would turn into infinity.
+  if (!it->is_number() || !(std::fabs(it->get<double>()) <= std::numeric_limits<float>::max()))
+    return BadField(source, field, "a number within the 32-bit float range");
+  out = static_cast<float>(it->get<double>());
+}
+
+// One reader per field type; the enums' ranges are their named values.
+void Read(const json& doc, const char* field, std::string& out, const std::string& source) {
+  ReadText(doc, field, out, source);
+}
+void Read(const json& doc, const char* field, int32_t& out, const std::string& source) {
+  ReadInt(doc, field, out, source);
+}
+void Read(const json& doc, const char* field, bool& out, const std::string& source) {
+  ReadFlag(doc, field, out, source);
+}
+void Read(const json& doc, const char* field, float& out, const std::string& source) {
+  ReadFloat(doc, field, out, source);
+}
+void Read(const json& doc, const char* field, GameMode& out, const std::string& source) {
+  ReadEnum(doc, field, out, 0, 8, source);
+}
+void Read(const json& doc, const char* field, PlatformSet& out, const std::string& source) {
+  ReadEnum(doc, field, out, 1, 6, source);
+}
+void Read(const json& doc, const char* field, SDKType& out, const std::string& source) {
+  ReadEnum(doc, field, out, 1, 6, source);
+}
+
+template <class T>
+json Written(const T& value) {
+  if constexpr (std::is_enum_v<T>) return static_cast<int>(value);
+  else return value;
 }
 
 // The file the engine's resources would read for the asset, for error lines.
@@ -98,35 +131,9 @@ GameSettingsAsset GameSettingsAsset::FromJson(const json& doc, const std::string
     engine::Log::Error("GameSettingsAsset: " + source + ": the asset is not a JSON object; using default settings");
     return a;
   }
-  ReadText(doc, "AppName", a.AppName, source);
-  ReadText(doc, "LuaStartupName", a.LuaStartupName, source);
-  ReadText(doc, "ResVersion", a.ResVersion, source);
-  ReadText(doc, "UpdateWebUrl", a.UpdateWebUrl, source);
-  ReadText(doc, "BackUpWebUrl", a.BackUpWebUrl, source);
-  ReadText(doc, "ResPath", a.ResPath, source);
-  ReadText(doc, "RelativeResPath", a.RelativeResPath, source);
-  ReadText(doc, "ServerIp", a.ServerIp, source);
-  ReadInt(doc, "ServerPort", a.ServerPort, source);
-  ReadFlag(doc, "IsForceLoadPathRes", a.IsForceLoadPathRes, source);
-  ReadText(doc, "ModeUrl", a.ModeUrl, source);
-  ReadEnum(doc, "Mode", a.Mode, 0, 8, source);
-  ReadFlag(doc, "DebugMode", a.DebugMode, source);
-  ReadFlag(doc, "LogMode", a.LogMode, source);
-  ReadEnum(doc, "configPlatform", a.configPlatform, 1, 6, source);
-  ReadEnum(doc, "SDK", a.SDK, 1, 6, source);
-  ReadFlag(doc, "IsShootLog", a.IsShootLog, source);
-  ReadFlag(doc, "ExampleMode", a.ExampleMode, source);
-  ReadFlag(doc, "UpdateMode", a.UpdateMode, source);
-  ReadFlag(doc, "LuaByteMode", a.LuaByteMode, source);
-  ReadFlag(doc, "LuaBundleMode", a.LuaBundleMode, source);
-  ReadInt(doc, "GameFrameRate", a.GameFrameRate, source);
-  ReadFlag(doc, "IsPlayBackgroundSound", a.IsPlayBackgroundSound, source);
-  ReadFlag(doc, "IsPlayEffectSound", a.IsPlayEffectSound, source);
-  ReadFloat(doc, "BackgroundSoundVolumeRate", a.BackgroundSoundVolumeRate, source);
-  ReadFloat(doc, "EffectSoundVolumeRate", a.EffectSoundVolumeRate, source);
-  ReadText(doc, "CurrentMode", a.CurrentMode, source);
-  ReadFlag(doc, "IsPreHot", a.IsPreHot, source);
-  ReadText(doc, "PreHotPath", a.PreHotPath, source);
+#define GAME_SETTINGS_READ(member, type, def, accessor, ACCESS) Read(doc, #member, a.member, source);
+  GAME_SETTINGS_FIELDS(GAME_SETTINGS_READ)
+#undef GAME_SETTINGS_READ
   return a;
 }
 
@@ -138,42 +145,19 @@ GameSettingsAsset GameSettingsAsset::FromJsonText(const std::string& text, const
     engine::Log::Error("GameSettingsAsset: " + source + ": malformed JSON at byte " + std::to_string(e.byte) +
                        "; using default settings");
     return GameSettingsAsset{};
+  } catch (const json::exception& e) {  // a number too large for any type, say
+    engine::Log::Error("GameSettingsAsset: " + source + ": malformed JSON (" + e.what() + "); using default settings");
+    return GameSettingsAsset{};
   }
   return FromJson(doc, source);
 }
 
 json GameSettingsAsset::ToJson() const {
-  return json{
-      {"AppName", AppName},
-      {"LuaStartupName", LuaStartupName},
-      {"ResVersion", ResVersion},
-      {"UpdateWebUrl", UpdateWebUrl},
-      {"BackUpWebUrl", BackUpWebUrl},
-      {"ResPath", ResPath},
-      {"RelativeResPath", RelativeResPath},
-      {"ServerIp", ServerIp},
-      {"ServerPort", ServerPort},
-      {"IsForceLoadPathRes", IsForceLoadPathRes},
-      {"ModeUrl", ModeUrl},
-      {"Mode", static_cast<int>(Mode)},
-      {"DebugMode", DebugMode},
-      {"LogMode", LogMode},
-      {"configPlatform", static_cast<int>(configPlatform)},
-      {"SDK", static_cast<int>(SDK)},
-      {"IsShootLog", IsShootLog},
-      {"ExampleMode", ExampleMode},
-      {"UpdateMode", UpdateMode},
-      {"LuaByteMode", LuaByteMode},
-      {"LuaBundleMode", LuaBundleMode},
-      {"GameFrameRate", GameFrameRate},
-      {"IsPlayBackgroundSound", IsPlayBackgroundSound},
-      {"IsPlayEffectSound", IsPlayEffectSound},
-      {"BackgroundSoundVolumeRate", BackgroundSoundVolumeRate},
-      {"EffectSoundVolumeRate", EffectSoundVolumeRate},
-      {"CurrentMode", CurrentMode},
-      {"IsPreHot", IsPreHot},
-      {"PreHotPath", PreHotPath},
-  };
+  json doc = json::object();
+#define GAME_SETTINGS_WRITE(member, type, def, accessor, ACCESS) doc[#member] = Written(member);
+  GAME_SETTINGS_FIELDS(GAME_SETTINGS_WRITE)
+#undef GAME_SETTINGS_WRITE
+  return doc;
 }
 
 GameSettingsAsset& GameSettingsAsset::Get() {

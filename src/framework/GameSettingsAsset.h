@@ -1,5 +1,5 @@
 // The settings asset behind AppConst: every build-time choice, loaded once from the built-in
-// resource "GameSettingsAsset" (a JSON object, one member per field).
+// resource "GameSettingsAsset" (a JSON object, one member per field of framework/SettingsFields.h).
 #pragma once
 #include <memory>
 #include <string>
@@ -9,41 +9,16 @@
 #include "framework/GameMode.h"
 #include "framework/PlatformSet.h"
 #include "framework/SDKType.h"
+#include "framework/SettingsFields.h"
 
 namespace AppFramework {
 
 class GameSettingsAsset {
  public:
-  // Fields in declaration order, with the values a new asset carries.
-  std::string AppName;
-  std::string LuaStartupName;
-  std::string ResVersion;
-  std::string UpdateWebUrl;
-  std::string BackUpWebUrl;
-  std::string ResPath;
-  std::string RelativeResPath;
-  std::string ServerIp;
-  int32_t ServerPort = 0;
-  bool IsForceLoadPathRes = false;
-  std::string ModeUrl;
-  GameMode Mode = GameMode::Develop1;
-  bool DebugMode = true;
-  bool LogMode = false;
-  PlatformSet configPlatform = PlatformSet::Home;
-  SDKType SDK = SDKType::NONE;
-  bool IsShootLog = false;
-  bool ExampleMode = false;
-  bool UpdateMode = true;
-  bool LuaByteMode = false;
-  bool LuaBundleMode = false;
-  int32_t GameFrameRate = 30;
-  bool IsPlayBackgroundSound = true;
-  bool IsPlayEffectSound = true;
-  float BackgroundSoundVolumeRate = 1.0f;
-  float EffectSoundVolumeRate = 1.0f;
-  std::string CurrentMode = "_build_local";
-  bool IsPreHot = false;
-  std::string PreHotPath = "r0";
+  // Fields in declaration order, with the values a new asset carries (framework/SettingsFields.h).
+#define GAME_SETTINGS_MEMBER(member, type, def, accessor, ACCESS) type member = def;
+  GAME_SETTINGS_FIELDS(GAME_SETTINGS_MEMBER)
+#undef GAME_SETTINGS_MEMBER
 
   // The loaded asset; loads it on the first call (defaults, with one logged error, when it is
   // missing or malformed). Mutable so tests can change values at run time.

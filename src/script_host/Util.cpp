@@ -19,6 +19,7 @@
 #include "platform/engine/FileUtil.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Random.h"
+#include "platform/engine/Text.h"
 
 namespace AppFramework {
 
@@ -55,20 +56,13 @@ I RoundToInteger(double o, const char* typeName) {
   return static_cast<I>(r);
 }
 
-std::string_view Trim(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 [[noreturn]] void ThrowFormat(std::string_view text) {
   throw std::invalid_argument("Input string was not in a correct format: \"" + std::string(text) + "\"");
 }
 
 // The trimmed number with a leading "+" dropped (the parser takes only "-"); one sign at most.
 std::string_view WithoutPlus(std::string_view text) {
-  std::string_view s = Trim(text);
+  std::string_view s = engine::TrimView(text);
   if (!s.empty() && s.front() == '+') {
     s.remove_prefix(1);
     if (!s.empty() && (s.front() == '+' || s.front() == '-')) ThrowFormat(text);
@@ -80,13 +74,11 @@ std::string_view WithoutPlus(std::string_view text) {
 // A whole number in decimal digits with an optional sign and surrounding white space.
 template <class I>
 I ParseInteger(std::string_view text, const char* typeName) {
-  std::string_view s = WithoutPlus(text);
-  I value{};
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec == std::errc::result_out_of_range)
+  engine::IntError error;
+  if (auto value = engine::ParseInt<I>(engine::TrimView(text), &error)) return *value;
+  if (error == engine::IntError::Range)
     throw std::overflow_error(std::string("Value was either too large or too small for an ") + typeName + ".");
-  if (ec != std::errc() || end != s.data() + s.size()) ThrowFormat(text);
-  return value;
+  ThrowFormat(text);
 }
 
 double ParseNumber(std::string_view text) {

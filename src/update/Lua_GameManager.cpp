@@ -19,6 +19,8 @@
 #include "services/Lua_NetworkManager.h"
 #include "services/Lua_TimerManager.h"
 #include "services/ResourceManager.h"
+#include "update/pipeline/HotUpdatePipeline.h"
+#include "update/pipeline/UpdateHost.h"
 
 namespace AppFramework {
 
@@ -31,30 +33,45 @@ namespace {
 const bool kBindingAdded = (LuaBinder::Add("AppFramework.Lua_GameManager", &Register_Lua_GameManager), true);
 }  // namespace
 
-// ---- ResInfoDic ----
+// ---- the stages' host ----
 
-ResInfo* ResInfoDic::Find(const std::string& name) {
-  auto it = index_.find(name);
-  return it == index_.end() ? nullptr : &items_[it->second];
-}
+// The manager as the stages' host: its messages, texts, analytics, first-run reports and outcomes.
+class ManagerUpdateHost : public UpdateHost {
+ public:
+  explicit ManagerUpdateHost(Lua_GameManager& manager) : m_(manager) {}
 
-const ResInfo* ResInfoDic::Find(const std::string& name) const {
-  auto it = index_.find(name);
-  return it == index_.end() ? nullptr : &items_[it->second];
-}
-
-void ResInfoDic::Set(ResInfo info) {
-  if (auto* known = Find(info.ResName)) {
-    *known = std::move(info);
-    return;
+  engine::Component& RoutineOwner() override { return m_; }
+  void SendMessage(const std::string& name, MessageBody body) override {
+    AppFacade::Instance().SendMessageCommand(name, std::move(body));
   }
-  index_.emplace(info.ResName, items_.size());
-  items_.push_back(std::move(info));
-}
+  std::string Text(const std::string& dWord, const std::string& key) override {
+    return Localization::GetLanKeyWord(dWord, key);
+  }
+  void SendEvent(const std::string& eventName, const std::string& bKey, const std::string& bValue) override {
+    m_.SendEventToVell(eventName, bKey, bValue);
+  }
+  void TrackStartStep(int step) override { m_.TrackStartStep(static_cast<TDStartGameStep>(step)); }
+  void FirstRunReport(const std::string& flagKey) override { m_.SendFirstRunReport(flagKey); }
+  Lua_NetworkManager* NetManager() override {
+    if (auto net = AppFacade::Instance().GetManager<Lua_NetworkManager>()) return net.get();
+    return m_.GetComponent<Lua_NetworkManager>().get();
+  }
+  void SendNetErr() override { m_.SendNetErr(); }
+  bool HasPendingCheck() override { return static_cast<bool>(m_._onIsNeedUpdateRes); }
+  void ProcessIsNeedUpdateRes(int uState) override { m_.ProcessIsNeedUpdateRes(uState); }
+  void OnResourceInited() override { m_.OnResourceInited(); }
+  void OnStopped(const std::string& reason) override { m_.stopReason_ = reason; }
 
-void ResInfoDic::Clear() {
-  items_.clear();
-  index_.clear();
+ private:
+  Lua_GameManager& m_;
+};
+
+HotUpdatePipeline& Lua_GameManager::Pipeline() {
+  if (!pipeline_) {
+    pipelineHost_ = std::make_shared<ManagerUpdateHost>(*this);
+    pipeline_ = std::make_shared<HotUpdatePipeline>(*pipelineHost_, state_);
+  }
+  return *pipeline_;
 }
 
 // ---- lifecycle ----
@@ -72,7 +89,7 @@ void Lua_GameManager::CheckIsLoadSAssets() {
   Log::Info("No IPhone");
   ResourceManager::SetIsLoadSAssets(false);
   Notify(NotiConst::UPDATE_ISLOADSASSET);
-  StartExtractResource();
+  StartCoroutine(Pipeline().ExtractResource());
 }
 
 void Lua_GameManager::CheckIPV6() {
@@ -141,7 +158,7 @@ void Lua_GameManager::GetIsNeedUpdateRes(luab::FunctionRef func) {
     ProcessIsNeedUpdateRes(0);
     return;
   }
-  StartCheckAndGetServerResDir();
+  Pipeline().StartCheckAndGetServerResDir();
 }
 
 void Lua_GameManager::ProcessIsNeedUpdateRes(int32_t uState) {
@@ -161,9 +178,12 @@ void Lua_GameManager::SendNetErr() {
 }
 
 std::string Lua_GameManager::PersistPath2Url(const std::string& path) {
-  if (path.find("file://") != std::string::npos) return path;
-  return "file://" + path;
+  return HotUpdatePipeline::PersistPath2Url(path);
 }
+
+std::string Lua_GameManager::GetPlatformFolder() { return HotUpdatePipeline::PlatformFolder(); }
+
+std::string Lua_GameManager::GetPlatformWebUrl() const { return HotUpdatePipeline::PlatformWebUrl(state_.downCount); }
 
 // ---- vocabulary shared by the stages ----
 

@@ -1,9 +1,9 @@
 // The hot-update manager: brings the game content up to date before the scripts run, then starts the
 // scripts' framework on the loading panel's request, calls the scripts' per-frame function and offers
-// them an update check. The pipeline's stages live in files of their own (Lua_GameManager_*.cpp).
+// them an update check. The stages are HotUpdatePipeline's (update/pipeline/, one file per stage);
+// the manager owns their run state (UpdateState) and shows its fields under their own names.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -13,36 +13,13 @@
 #include "platform/engine/Routine.h"
 #include "platform/lua/Reference.h"
 #include "sdk/TDStartGameStep.h"
+#include "update/pipeline/ResInfo.h"
+#include "update/pipeline/UpdateState.h"
 
 namespace AppFramework {
 
 class HotUpdatePipeline;
 class ManagerUpdateHost;
-
-// One file of a file list.
-struct ResInfo {
-  std::string ResName;
-  std::string ResMD5;
-  int64_t ResSize = 0;
-};
-
-// Name to record, enumerated in the order the names were added.
-class ResInfoDic {
- public:
-  bool ContainsKey(const std::string& name) const { return index_.count(name) != 0; }
-  ResInfo* Find(const std::string& name);
-  const ResInfo* Find(const std::string& name) const;
-  // Adds a new name at the end, or replaces the record of a known name in its place.
-  void Set(ResInfo info);
-  void Clear();
-  size_t Count() const { return items_.size(); }
-  std::vector<ResInfo>::const_iterator begin() const { return items_.begin(); }
-  std::vector<ResInfo>::const_iterator end() const { return items_.end(); }
-
- private:
-  std::vector<ResInfo> items_;
-  std::unordered_map<std::string, size_t> index_;
-};
 
 class Lua_GameManager : public MVC_Manager {
  public:
@@ -57,15 +34,15 @@ class Lua_GameManager : public MVC_Manager {
   // Reports uState to the stored check function; any state but 2 releases it.
   void ProcessIsNeedUpdateRes(int32_t uState);
   static std::string PersistPath2Url(const std::string& path);
-  static std::string GetPlatformFolder() { return "android/"; }
+  static std::string GetPlatformFolder();
   // Base address of the current try.
   std::string GetPlatformWebUrl() const;
   // Sends "gameStartUpChildFrameWork" and removes the timer manager.
   void OnInitializeLuaStartup();
   // The per-frame script function; replaces any earlier one.
   void RegisterUpdate(luab::FunctionRef func);
-  const std::string& ServerResourceDir() const { return serverResourceDir; }
-  void SetServerResourceDir(std::string dir) { serverResourceDir = std::move(dir); }
+  const std::string& ServerResourceDir() const { return state_.serverResourceDir; }
+  void SetServerResourceDir(std::string dir) { state_.serverResourceDir = std::move(dir); }
 
   // "UpdateMessage" with the "NetErr" text, then a report of 2 to a pending check.
   void SendNetErr();
@@ -75,34 +52,43 @@ class Lua_GameManager : public MVC_Manager {
   void OnDestroy() override;
 
   // ---- fields ----
-  int32_t RequestSize = 10;
-  std::vector<std::string> downloadFiles;
+  // The update's run state; the fields below name its members.
+  UpdateState& State() { return state_; }
+  int32_t WriteTofileCount() const { return state_.writeTofileCount; }
+  void SetWriteTofileCount(int32_t n) { state_.writeTofileCount = n; }
+
+ private:
+  UpdateState state_;
+
+ public:
+  int32_t& RequestSize = state_.RequestSize;
+  std::vector<std::string>& downloadFiles = state_.downloadFiles;
   luab::FunctionRef m_luaUpdate;
-  ResInfoDic localResInfoDic;
-  ResInfoDic NetResInfoDic;
-  int32_t assetPathVersionTime = 0;
-  int32_t persistPathVersionTime = 0;
-  int32_t serverVersionTime = 0;
-  std::string persistVersionTimePath;
-  std::string persistVersionTimeUrl;
+  ResInfoDic& localResInfoDic = state_.localResInfoDic;
+  ResInfoDic& NetResInfoDic = state_.NetResInfoDic;
+  int32_t& assetPathVersionTime = state_.assetPathVersionTime;
+  int32_t& persistPathVersionTime = state_.persistPathVersionTime;
+  int32_t& serverVersionTime = state_.serverVersionTime;
+  std::string& persistVersionTimePath = state_.persistVersionTimePath;
+  std::string& persistVersionTimeUrl = state_.persistVersionTimeUrl;
   luab::FunctionRef _onIsNeedUpdateRes;
-  engine::WaitForSeconds waitOneSecond{1};
-  int32_t reqTimeOut = 35;
-  int32_t reqCount = 0;
-  std::string persistFile;
-  std::string random;
-  std::string downResInfoText;
-  int64_t downTotalSize = 0;
-  bool isDownloadError = false;
-  int32_t writeTofileCount = 10;
-  std::string localStrBuilder;
-  std::string resPath;
-  std::string serverResourceDir;
-  std::string resDir;
-  int32_t downCount = 0;
+  engine::WaitForSeconds& waitOneSecond = state_.waitOneSecond;
+  int32_t& reqTimeOut = state_.reqTimeOut;
+  int32_t& reqCount = state_.reqCount;
+  std::string& persistFile = state_.persistFile;
+  std::string& random = state_.random;
+  std::string& downResInfoText = state_.downResInfoText;
+  int64_t& downTotalSize = state_.downTotalSize;
+  bool& isDownloadError = state_.isDownloadError;
+  int32_t& writeTofileCount = state_.writeTofileCount;
+  std::string& localStrBuilder = state_.localStrBuilder;
+  std::string& resPath = state_.resPath;
+  std::string& serverResourceDir = state_.serverResourceDir;
+  std::string& resDir = state_.resDir;
+  int32_t& downCount = state_.downCount;
 
   // Running time of the last finished download or restart prompt; the panel's cancel also sets it.
-  static inline float downNormalTime = 0;
+  static inline float& downNormalTime = UpdateState::downNormalTime;
 
   // Host name the network family probe resolves (a deployment setting).
   static inline std::string NetworkProbeHost = "www.baidu.com";
@@ -136,22 +122,11 @@ class Lua_GameManager : public MVC_Manager {
   // Finishes the pipeline: steps 4 and 5 around "Go to Login" and "UpdateEnd".
   void OnResourceInited();
 
-  // ---- stages, one file each ----
-  // Package extraction (Lua_GameManager_Extract.cpp).
-  void StartExtractResource();
-  // Resource-folder lookup (Lua_GameManager_ResDir.cpp).
-  void StartCheckAndGetServerResDir();
-  // Version check and file-list comparison (Lua_GameManager_Version.cpp).
-  void StartGetServerVersionTime();
-  // Parallel download run (Lua_GameManager_Download.cpp).
-  engine::Routine Download(std::vector<std::string> files, std::function<std::string(const std::string&)> getUrlFunc,
-                           std::function<void(const std::string&)> callback, bool isNet);
-
  private:
   void CheckIsLoadSAssets();
   void CheckIPV6();
 
-  // The stages' logic (update/pipeline/), made on first use.
+  // The stages (update/pipeline/), made on first use, working on state_.
   friend class ManagerUpdateHost;
   HotUpdatePipeline& Pipeline();
   std::shared_ptr<ManagerUpdateHost> pipelineHost_;

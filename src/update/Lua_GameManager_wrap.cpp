@@ -17,7 +17,7 @@ void Register_Lua_GameManager(lua_State* L) {
       .Method<&Lua_GameManager::OnInitializeLuaStartup>("OnInitializeLuaStartup")
       .Method<&Lua_GameManager::RegisterUpdate>("RegisterUpdate")
       .Property<&Lua_GameManager::ServerResourceDir, &Lua_GameManager::SetServerResourceDir>("ServerResourceDir")
-      .Field<&Lua_GameManager::writeTofileCount>("writeTofileCount")
+      .Property<&Lua_GameManager::WriteTofileCount, &Lua_GameManager::SetWriteTofileCount>("writeTofileCount")
       .StaticField<&Lua_GameManager::downNormalTime>("downNormalTime");
 }
 

@@ -261,6 +261,7 @@ class OpenGameRecordTest : public QNGameTest {
     server_.set_keep_alive_max_count(1);  // no idle connection to wait out when the server stops
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     QN_Game::RecordKey() = "00112233445566778899aabbccddeeff";
     game_ = Boot();
   }

@@ -3,19 +3,20 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "../sdk/RecordingSDK.h"
-#include "boot/LocalizationManager.h"
 #include "framework/AppFacade.h"
 #include "framework/GameSettingsAsset.h"
 #include "framework/Localization.h"
 #include "framework/NotiConst.h"
 #include "framework/View.h"
-#include "sdk/GameActivity.h"
+#include "platform/android/GameServices.h"
 #include "sdk/SDKAdapters.h"
 #include "sdk/SDKManager.h"
 #include "services/Lua_NetworkManager.h"
@@ -25,6 +26,17 @@
 #include "update/Lua_GameManager.h"
 
 namespace update_test {
+
+// The language table the tests install through Localization's lookup (the boot library, which loads
+// the real one, sits above this folder).
+inline std::unordered_map<std::string, std::string>& LanguageTable() {
+  static std::unordered_map<std::string, std::string> table;
+  return table;
+}
+inline std::string TableText(const std::string& dWord, const std::string& key) {
+  auto it = LanguageTable().find(key);
+  return it != LanguageTable().end() ? it->second : dWord;
+}
 
 class Recorder : public AppFramework::View {
  public:
@@ -59,9 +71,9 @@ class UpdateTest : public testing_support::EngineTest {
     AppFramework::Lua_GameManager::NetworkProbeHost = "127.0.0.1";
     AppFramework::Lua_NetworkManager::LogStrBuilder.clear();
     AppFramework::Localization::SetLookup(nullptr);
-    AppFramework::LocalizationManager::LocalLanguageDic.clear();
+    LanguageTable().clear();
     AppFramework::SDKAdapters::SetFactoryForTests(nullptr);
-    AppFramework::GameActivity::SetHandler(nullptr);
+    android::ResetGameServices();
   }
   void BuildScene() {
     canvas = E().CreateObject("Canvas");
@@ -79,8 +91,8 @@ class UpdateTest : public testing_support::EngineTest {
   }
   // Installs the language table lookup with these entries.
   void UseTable(const std::vector<std::pair<std::string, std::string>>& entries) {
-    for (auto& [k, v] : entries) AppFramework::LocalizationManager::LocalLanguageDic[k] = v;
-    AppFramework::Localization::SetLookup(&AppFramework::LocalizationManager::GetLanKeyWord);
+    for (auto& [k, v] : entries) LanguageTable()[k] = v;
+    AppFramework::Localization::SetLookup(&TableText);
   }
   // A release build of SDK kind 4 with its SDK manager added; the manager installs a recording
   // adapter (adapters->last) when it starts, on the next frame.
@@ -96,6 +108,18 @@ class UpdateTest : public testing_support::EngineTest {
   engine::Ptr<engine::GameObject> canvas, defaultNode, gameManager;
   engine::Ptr<Recorder> recorder;
   std::unique_ptr<sdk_test::AdapterHook> adapters;
+};
+
+// A scene whose built-in folder holds the settings but no loading panel.
+class MissingPanelTest : public UpdateTest {
+ protected:
+  void Configure(engine::EngineOptions& o) override {
+    auto dir = tmp_ / "builtin";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(testing_support::SourceDir() / "content/builtin/GameSettingsAsset.json",
+                               dir / "GameSettingsAsset.json");
+    o.builtinDir = dir.string();
+  }
 };
 
 }  // namespace update_test

@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "UpdateFixture.h"
-#include "boot/StartUpCommand.h"
 #include "framework/Controller.h"
 #include "sdk/SDKManager.h"
 #include "services/Lua_TimerManager.h"
 
 using namespace AppFramework;
+using update_test::MissingPanelTest;
 using update_test::UpdateTest;
 
 namespace {
@@ -73,7 +73,7 @@ TEST_F(LoadingPanelTest, FlavourTextsSplitAtBothSemicolons) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.text);
     UseTable({});
-    LocalizationManager::LocalLanguageDic["FakeDownloadDesc"] = c.text;
+    update_test::LanguageTable()["FakeDownloadDesc"] = c.text;
     auto view = AddView();
     EXPECT_EQ(view->fakeStrs, c.pieces);
     view->Destroy();
@@ -221,7 +221,7 @@ TEST_F(LoadingPanelTest, RestartPromptAndItsButtons) {
   EXPECT_TRUE(view->tipTf->activeSelf());
 
   view->sureBtn->Click();
-  EXPECT_EQ(activity.calls, (std::vector<sdk_test::Call>{{"restartGame", {}}}));
+  EXPECT_EQ(activity.Calls(), (std::vector<sdk_test::Call>{{"restartGame", {}}}));
   EXPECT_TRUE(view->tipTf->activeSelf());
 
   // Cancel restarts the stall timer and hides the prompt.
@@ -299,17 +299,6 @@ TEST_F(LoadingPanelTest, StartLuaEndReportsStepSixAndCloses) {
 
 // Without the built-in panel the view has no parts: messages only keep the status text, the update's
 // end still starts the scripts, and the close only reports the step.
-class MissingPanelTest : public UpdateTest {
- protected:
-  void Configure(engine::EngineOptions& o) override {
-    auto dir = tmp_ / "builtin";
-    std::filesystem::create_directories(dir);
-    std::filesystem::copy_file(testing_support::SourceDir() / "content/builtin/GameSettingsAsset.json",
-                               dir / "GameSettingsAsset.json");
-    o.builtinDir = dir.string();
-  }
-};
-
 TEST_F(MissingPanelTest, ViewWorksWithoutParts) {
   UseLumoraSDK();
   AppFacade::Instance().AddManager<Lua_GameManager>();
@@ -337,23 +326,6 @@ TEST_F(MissingPanelTest, ViewWorksWithoutParts) {
   EXPECT_EQ(adapters->last->Named("SDKAdjustEvent").size(), 2u);
   EXPECT_FALSE(log_.Contains("CloseLoadUI"));
   EXPECT_TRUE(view);  // nothing to close
-}
-
-// The start-up command goes on without the panel: managers, the debug finish and the scripts' start.
-TEST_F(MissingPanelTest, BootGoesOnWithoutThePanel) {
-  GameSettingsAsset::Get().DebugMode = true;
-  StartUpCommand::Install();
-  AppFacade::Instance().StartUp();
-  auto view = defaultNode->GetComponent<Lua_AppView>();
-  ASSERT_TRUE(view);
-  EXPECT_FALSE(view->loadingT);
-  E().RunFrames(9);
-  EXPECT_TRUE(AppFacade::Instance().GetManager<Lua_GameManager>());
-  EXPECT_EQ(view->message, "Go to Login");
-  EXPECT_EQ(recorder->Count("UpdateEnd"), 1);
-  E().RunFor(0.5 + 1e-6);
-  EXPECT_EQ(recorder->Count("gameStartUpChildFrameWork"), 1);
-  EXPECT_FALSE(AppFacade::Instance().GetManager<Lua_TimerManager>());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "services/Lua_NetworkManager.h"
 #include "support/TempDir.h"
 #include "update/pipeline/FileList.h"
+#include "update/pipeline/FileVerifier.h"
 #include "update/pipeline/Probe.h"
 
 namespace fs = std::filesystem;
@@ -24,8 +25,7 @@ namespace update_test {
 // ---- TestHost ----
 
 void TestHost::Awake() {
-  manager = GetComponent<Lua_GameManager>();
-  pipeline = std::make_unique<HotUpdatePipeline>(*this, *manager);
+  pipeline = std::make_unique<HotUpdatePipeline>(*this, state);
 }
 
 void TestHost::SendMessage(const std::string& name, MessageBody body) {
@@ -141,7 +141,7 @@ void UpdateNetTest::SetUp() {
   s.UpdateWebUrl = primary_->Base();
   s.BackUpWebUrl = backup_->Base();
   s.ModeUrl = primary_->Origin();
-  Lua_GameManager::downNormalTime = 0;
+  UpdateState::downNormalTime = 0;
   Lua_NetworkManager::LogStrBuilder.clear();
   pipeline::Probe::Set({});
 }
@@ -202,7 +202,7 @@ void UpdateNetTest::FreshRow(const fs::path& package, const fs::path& server) {
   plan_->ClearFaults();
   plan_->release.Close();
   plan_->arrived.Close();
-  Lua_GameManager::downNormalTime = 0;
+  UpdateState::downNormalTime = 0;
   log_.Clear();
 }
 
@@ -215,7 +215,6 @@ void UpdateNetTest::RestartEngine() {
 TestHost& UpdateNetTest::Launch(bool begin) {
   auto go = E().CreateObject("GameManager");
   go->AddComponent<Lua_NetworkManager>();
-  go->AddComponent<Lua_GameManager>();
   host_ = go->AddComponent<TestHost>().get();
   if (begin) host_->Begin();
   return *host_;
@@ -228,7 +227,8 @@ bool UpdateNetTest::RunUntil(const std::function<bool()>& done, double simulated
   while (!done()) {
     if (E().time() >= end || std::chrono::steady_clock::now() > realCap) return false;
     E().Step();
-    if (client.inFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (client.inFlight() > 0 || pipeline::FileVerifier::Working() > 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }

@@ -25,8 +25,7 @@ struct Recorded {
   double time = 0;
 };
 
-// Stands in for the manager's outward calls around the stages (the fields are the real manager's):
-// records what they send.
+// Stands in for the manager around the stages: owns their run state and records what they send.
 class TestHost : public engine::Component, public AppFramework::UpdateHost {
  public:
   std::string TypeName() const override { return "TestHost"; }
@@ -52,7 +51,7 @@ class TestHost : public engine::Component, public AppFramework::UpdateHost {
   std::vector<std::string> Texts(const std::string& name) const;
   bool Ended() const { return ended > 0; }
 
-  engine::Ptr<AppFramework::Lua_GameManager> manager;
+  AppFramework::UpdateState state;
   std::unique_ptr<AppFramework::HotUpdatePipeline> pipeline;
   std::vector<Recorded> messages;
   std::vector<std::string> events;  // "name|key|value"
@@ -91,8 +90,9 @@ class UpdateNetTest : public testing_support::EngineTest {
   // A fresh engine (same folders) with a new host; `begin` starts the Android path.
   TestHost& Launch(bool begin = true);
   void RestartEngine();
-  // Steps frames (pausing briefly while requests are in flight, so the network thread keeps up
-  // with the manual clock) until done() or `simulatedSeconds` pass.
+  // Steps frames (pausing briefly while requests are in flight or files are being checked, so the
+  // network thread and the checkers keep up with the manual clock) until done() or `simulatedSeconds`
+  // pass.
   bool RunUntil(const std::function<bool()>& done, double simulatedSeconds);
   bool RunUntilEnd(double simulatedSeconds = 900) { return RunUntil([&] { return host_->Ended(); }, simulatedSeconds); }
 

@@ -97,7 +97,7 @@ TEST_F(UpdateAddressTest, AddressesWithAndWithoutTheUpdateSwitch) {
     void OnStopped(const std::string&) override {}
   } host;
   host.owner = gm.get();
-  HotUpdatePipeline pipeline(host, *gm);
+  HotUpdatePipeline pipeline(host, gm->State());
   gm->serverResourceDir = "v12/r7/";
   struct Case {
     bool update, editor;

@@ -9,6 +9,7 @@
 #include "platform/lua/State.h"
 #include "services/Lua_NetworkManager.h"
 #include "support/TempDir.h"
+#include "update/Lua_GameManager.h"
 
 namespace update_test {
 namespace {

@@ -9,8 +9,9 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <thread>
+
+#include "platform/engine/Text.h"
 
 namespace devserver {
 
@@ -27,13 +28,6 @@ std::optional<std::string> ReadFile(const fs::path& path) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return bytes;
-}
-
-std::string Trim(const std::string& s) {
-  const char* ws = " \t\r\n\v\f";
-  auto b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(ws) - b + 1);
 }
 
 void Reply(httplib::Response& res, int status, const json& body) {
@@ -80,10 +74,8 @@ std::string Md5Hex(const std::string& bytes) {
 }
 
 std::optional<std::string> CookieValue(const std::string& cookie, const std::string& name) {
-  std::istringstream parts(cookie);
-  std::string part;
-  while (std::getline(parts, part, ';')) {
-    part = Trim(part);
+  for (std::string_view piece : engine::Split(cookie, ';')) {
+    std::string part = engine::Trim(piece);
     auto eq = part.find('=');
     if (eq != std::string::npos && part.substr(0, eq) == name) return part.substr(eq + 1);
   }
@@ -125,7 +117,7 @@ void DevServer::Routes() {
   server_->Get(std::string("/") + kGateCommand, [this](const httplib::Request&, httplib::Response& res) {
     // The folder string of the tree being served, as the packer wrote it.
     std::optional<std::string> folder;
-    if (auto text = ReadFile(root_ / "android" / "serverresourcedir.txt")) folder = Trim(*text);
+    if (auto text = ReadFile(root_ / "android" / "serverresourcedir.txt")) folder = engine::Trim(*text);
     res.set_content(GateReply(folder), "application/json");
   });
 

@@ -3,7 +3,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "DevServer.h"
+#include "platform/engine/Text.h"
 
 namespace {
 
@@ -35,10 +35,9 @@ const char* kUsage =
     "connections; SIGINT or SIGTERM stops it (exit status 0).\n";
 
 bool ParseLong(std::string_view text, long& out, long lo, long hi) {
-  long v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
-  out = v;
+  auto v = engine::ParseInt<long>(text);
+  if (!v || *v < lo || *v > hi) return false;
+  out = *v;
   return true;
 }
 

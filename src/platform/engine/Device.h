@@ -35,6 +35,7 @@ struct DeviceProfile {
   int graphicsDeviceVendorID = 0x5143;
   std::string deviceModel = "Headless";
   std::string deviceUniqueIdentifier = "headless-device";
+  std::string applicationIdentifier = "com.k7.quenra";  // the app's package name
   std::string operatingSystem = "Android OS 12";
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
 };

@@ -19,6 +19,7 @@ class Resources;
 class TweenManager;
 class QualitySettings;
 class WebClient;
+class FrameBuffer;
 
 // Points in a frame where other parts of the engine hook their per-frame work.
 enum class FramePhase {
@@ -77,7 +78,9 @@ class Engine {
   void DestroyImmediate(const Ptr<Object>& obj);
 
   // ---- messages between frames (thread-safe) ----
-  void PostMessage(const std::string& objectName, const std::string& method, const std::string& arg);
+  // afterFrames 0: delivered before the next frame's Start; n: n frames later than that.
+  void PostMessage(const std::string& objectName, const std::string& method, const std::string& arg,
+                   int afterFrames = 0);
   void PostApplicationPause(bool paused);
   void PostApplicationFocus(bool focused);
 
@@ -92,6 +95,7 @@ class Engine {
   TweenManager& tweens();
   QualitySettings& quality();
   WebClient& web();  // web requests; stepped once per frame before Update
+  FrameBuffer& frameBuffer();  // the screen as drawn, screen-sized RGBA
   // Called when reachability is read, so tests can switch the network at run time.
   NetworkReachability reachability() const { return options_.device.internetReachability; }
   void set_reachability(NetworkReachability r);
@@ -139,6 +143,7 @@ class Engine {
     int kind;  // 0 message, 1 pause, 2 focus
     std::string object, method, arg;
     bool flag;
+    int framesLeft = 0;
   };
   std::mutex messageMutex_;
   std::vector<Message> messages_;
@@ -156,6 +161,7 @@ class Engine {
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<QualitySettings> quality_;
   std::unique_ptr<WebClient> web_;
+  std::unique_ptr<FrameBuffer> frameBuffer_;
   Engine* previous_ = nullptr;
 };
 

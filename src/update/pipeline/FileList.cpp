@@ -1,47 +1,21 @@
 #include "update/pipeline/FileList.h"
 
-#include <charconv>
 #include <map>
+
+#include "platform/engine/Text.h"
 
 namespace AppFramework::pipeline {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-std::vector<std::string_view> Split(std::string_view s, char sep) {
-  std::vector<std::string_view> out;
-  size_t start = 0;
-  for (;;) {
-    size_t end = s.find(sep, start);
-    if (end == std::string_view::npos) {
-      out.push_back(s.substr(start));
-      return out;
-    }
-    out.push_back(s.substr(start, end - start));
-    start = end + 1;
-  }
-}
+using engine::Split;
+using engine::Trim;
 
 template <class Int>
 std::optional<Int> ParseDecimal(std::string_view text) {
-  std::string t = Trim(text);
-  if (t.empty()) return std::nullopt;
-  const char* first = t.data();
-  if (*first == '+') ++first;  // a leading plus is still a decimal number
-  Int value{};
-  auto [ptr, ec] = std::from_chars(first, t.data() + t.size(), value);
-  if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
-  return value;
+  return engine::ParseInt<Int>(engine::TrimView(text));
 }
 
 }  // namespace
-
-std::string Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 bool IsHexDigest(std::string_view md5) {
   if (md5.size() != 32) return false;

@@ -63,9 +63,6 @@ std::string FormatStamp(int32_t stamp);
 // value is the text between the first and a second ":"; the first of repeated keys wins.
 std::string ResolveResDir(std::string_view folderString, const std::string& resVersion);
 
-// White space trimmed at both ends (space, tab, CR, LF, vertical tab, form feed).
-std::string Trim(std::string_view s);
-
 // MD5 digests are compared without regard to the case of their hexadecimal digits.
 bool SameDigest(std::string_view a, std::string_view b);
 bool IsHexDigest(std::string_view md5);

@@ -29,6 +29,7 @@ FileVerifier::~FileVerifier() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
+    working_ -= jobs_.size();
     jobs_.clear();
   }
   wake_.notify_all();
@@ -39,6 +40,7 @@ void FileVerifier::Submit(VerifyJob job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
+    ++working_;
   }
   wake_.notify_one();
 }
@@ -55,6 +57,8 @@ size_t FileVerifier::pending() const {
   return jobs_.size() + busy_ + results_.size();
 }
 
+size_t FileVerifier::Working() { return working_; }
+
 void FileVerifier::Work() {
   for (;;) {
     VerifyJob job;
@@ -70,6 +74,7 @@ void FileVerifier::Work() {
     std::lock_guard<std::mutex> lock(mutex_);
     --busy_;
     results_.push_back(std::move(result));
+    --working_;
   }
 }
 

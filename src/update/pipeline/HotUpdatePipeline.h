@@ -1,7 +1,7 @@
 // The stages of the hot update, run as routines on the manager's component: package extraction,
 // resource-folder lookup, version check and list comparison, and the parallel download with the
-// local file index. One file per stage; they work on the manager's fields and reach everything
-// else through UpdateHost.
+// local file index. One file per stage; they work on the run state (UpdateState) and reach
+// everything else through UpdateHost.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -11,14 +11,14 @@
 
 #include "platform/engine/Routine.h"
 #include "platform/engine/net/WebRequest.h"
-#include "update/Lua_GameManager.h"
 #include "update/pipeline/UpdateHost.h"
+#include "update/pipeline/UpdateState.h"
 
 namespace AppFramework {
 
 class HotUpdatePipeline {
  public:
-  HotUpdatePipeline(UpdateHost& host, Lua_GameManager& manager) : host_(host), m_(manager) {}
+  HotUpdatePipeline(UpdateHost& host, UpdateState& state) : host_(host), state_(state) {}
   HotUpdatePipeline(const HotUpdatePipeline&) = delete;
   HotUpdatePipeline& operator=(const HotUpdatePipeline&) = delete;
 
@@ -62,10 +62,26 @@ class HotUpdatePipeline {
   static int32_t WriteInterval(size_t n);
   // "yyyy" + minute + day + 12-hour hour + minute + second, 14 digits, local time.
   static std::string MakeRandom();
+  // The path as a "file://" address (unchanged when it already holds one).
+  static std::string PersistPath2Url(const std::string& path);
+  // The platform's folder on the resource servers.
+  static std::string PlatformFolder() { return "android/"; }
+  // Base address of a try: odd tries go to the primary base, even ones to the backup when there is one.
+  static std::string PlatformWebUrl(int32_t downCount);
   // A list name as an address path: "/" kept, characters outside the path set percent-encoded.
   static std::string EscapePath(const std::string& name);
 
  private:
+  // The download run's numbered steps, one frame at a time, over the run's own variables.
+  struct DownloadRun;
+  bool DownloadEnded(DownloadRun& run);
+  void CheckFinishedTransfers(DownloadRun& run);
+  void ReportDownloadProgress(DownloadRun& run);
+  bool TakeCompletions(DownloadRun& run);
+  bool StartTransfers(DownloadRun& run);
+  void AbortDownload(DownloadRun& run, const std::string& why);
+  void SendDownloadProgress(const DownloadRun& run, long long done, double share);
+
   // Where a stage's network wait ends up.
   enum class AfterNetwork { FolderTry, VersionCheck };
   engine::Routine WaitForNetwork(AfterNetwork next);
@@ -80,7 +96,7 @@ class HotUpdatePipeline {
   static bool Succeeded(const engine::WebRequest& r);
 
   UpdateHost& host_;
-  Lua_GameManager& m_;
+  UpdateState& state_;
   // Callbacks held by other components check it, so none reaches a pipeline that is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -22,6 +22,17 @@ using engine::Log;
 
 // ---- addresses ----
 
+std::string HotUpdatePipeline::PersistPath2Url(const std::string& path) {
+  if (path.find("file://") != std::string::npos) return path;
+  return "file://" + path;
+}
+
+std::string HotUpdatePipeline::PlatformWebUrl(int32_t downCount) {
+  std::string backup = AppConst::BackUpWebUrl();
+  bool primary = (downCount > 0 && downCount % 2 == 1) || backup.empty();
+  return (primary ? AppConst::WebUrl() : backup) + PlatformFolder();
+}
+
 std::string HotUpdatePipeline::EscapePath(const std::string& name) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
@@ -41,16 +52,16 @@ std::string HotUpdatePipeline::EscapePath(const std::string& name) {
 }
 
 std::string HotUpdatePipeline::GetUpdatePath(const std::string& fileName, const std::string& random) {
-  if (AppConst::UpdateMode()) return m_.GetPlatformWebUrl() + m_.serverResourceDir + EscapePath(fileName) + "?v=" + random;
+  if (AppConst::UpdateMode()) return PlatformWebUrl(state_.downCount) + state_.serverResourceDir + EscapePath(fileName) + "?v=" + random;
   if (engine::Engine::Current().device().isEditor) {
-    if (m_.resPath.empty()) {
+    if (state_.resPath.empty()) {
       std::string p = AppConst::ResPath();
       std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
       std::replace(p.begin(), p.end(), '\\', '/');
       if (p.empty() || p.back() != '/') p += '/';
-      m_.resPath = p;
+      state_.resPath = p;
     }
-    return m_.resPath + fileName;
+    return state_.resPath + fileName;
   }
   return Util::StreamAssetPath() + fileName;
 }
@@ -76,26 +87,26 @@ std::string HotUpdatePipeline::MakeRandom() {
 // ---- local index and stamp ----
 
 void HotUpdatePipeline::UpdateLocalResInfo(const std::string& resName, bool isWrite) {
-  const ResInfo* net = m_.NetResInfoDic.Find(resName);
-  if (ResInfo* local = m_.localResInfoDic.Find(resName)) {
+  const ResInfo* net = state_.NetResInfoDic.Find(resName);
+  if (ResInfo* local = state_.localResInfoDic.Find(resName)) {
     if (net) local->ResMD5 = net->ResMD5;
   } else if (net) {
-    m_.localResInfoDic.Set(*net);
+    state_.localResInfoDic.Set(*net);
   }
-  if (isWrite && WriteToLocalFile()) pipeline::Probe::Hit(pipeline::probe_point::IndexWritten, m_.persistFile);
+  if (isWrite && WriteToLocalFile()) pipeline::Probe::Hit(pipeline::probe_point::IndexWritten, state_.persistFile);
 }
 
 bool HotUpdatePipeline::WriteToLocalFile() {
   std::vector<std::pair<std::string, std::string>> records;
-  records.reserve(m_.localResInfoDic.Count());
-  for (const auto& r : m_.localResInfoDic) records.emplace_back(r.ResName, r.ResMD5);
-  m_.localStrBuilder = pipeline::FormatIndex(records);
-  return SaveVersion(m_.localStrBuilder);
+  records.reserve(state_.localResInfoDic.Count());
+  for (const auto& r : state_.localResInfoDic) records.emplace_back(r.ResName, r.ResMD5);
+  state_.localStrBuilder = pipeline::FormatIndex(records);
+  return SaveVersion(state_.localStrBuilder);
 }
 
 bool HotUpdatePipeline::SaveVersion(const std::string& bytes) {
   std::string error;
-  if (pipeline::ReplaceFile(m_.persistFile, bytes, &error)) return true;
+  if (pipeline::ReplaceFile(state_.persistFile, bytes, &error)) return true;
   Log::Error("SaveVersion: " + error);
   return false;
 }
@@ -104,20 +115,20 @@ bool HotUpdatePipeline::WriteToVersionFile(const std::string& str) { return Save
 
 bool HotUpdatePipeline::SaveVersionTime(int32_t versionTime) {
   std::string error;
-  if (!pipeline::ReplaceFile(m_.persistVersionTimePath, pipeline::FormatStamp(versionTime), &error)) {
+  if (!pipeline::ReplaceFile(state_.persistVersionTimePath, pipeline::FormatStamp(versionTime), &error)) {
     Log::Error("SaveVersionTime: " + error);
     return false;
   }
-  pipeline::Probe::Hit(pipeline::probe_point::StampSaved, m_.persistVersionTimePath);
+  pipeline::Probe::Hit(pipeline::probe_point::StampSaved, state_.persistVersionTimePath);
   return true;
 }
 
 bool HotUpdatePipeline::IsDownOK(const std::string& file) const {
-  return std::find(m_.downloadFiles.begin(), m_.downloadFiles.end(), file) != m_.downloadFiles.end();
+  return std::find(state_.downloadFiles.begin(), state_.downloadFiles.end(), file) != state_.downloadFiles.end();
 }
 
 void HotUpdatePipeline::OnThreadCompleted(const std::string& name, const std::string& param) {
-  if (name == NotiConst::UPDATE_DOWNLOAD) m_.downloadFiles.push_back(param);
+  if (name == NotiConst::UPDATE_DOWNLOAD) state_.downloadFiles.push_back(param);
 }
 
 engine::Routine HotUpdatePipeline::OnUpdateResource() {

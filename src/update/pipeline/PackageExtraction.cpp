@@ -28,37 +28,37 @@ engine::Routine HotUpdatePipeline::ExtractResource() {
     isNeedExtract = true;
     Log::Error("versiontime.txt 数据为空");
   } else if (auto stamp = pipeline::ParseStamp(assetReq->text())) {
-    m_.assetPathVersionTime = *stamp;
+    state_.assetPathVersionTime = *stamp;
   } else {
     // Unreadable counts as missing: the copy is forced.
     isNeedExtract = true;
     Log::Error("versiontime.txt 不是数字: " + assetReq->text().substr(0, 64));
   }
 
-  m_.persistVersionTimePath = Util::PersistDataPath() + "versiontime.txt";
-  m_.persistVersionTimeUrl = Lua_GameManager::PersistPath2Url(m_.persistVersionTimePath);
+  state_.persistVersionTimePath = Util::PersistDataPath() + "versiontime.txt";
+  state_.persistVersionTimeUrl = PersistPath2Url(state_.persistVersionTimePath);
 
   bool copy = true;
   std::error_code ec;
-  if (std::filesystem::exists(m_.persistVersionTimePath, ec)) {
-    auto req = Fetch(m_.persistVersionTimeUrl, 0);
+  if (std::filesystem::exists(state_.persistVersionTimePath, ec)) {
+    auto req = Fetch(state_.persistVersionTimeUrl, 0);
     co_await engine::WaitForRequest(req);
     if (Succeeded(*req)) {
       bool readable = true;
       if (!req->text().empty()) {
         auto stamp = pipeline::ParseStamp(req->text());
-        if (stamp) m_.persistPathVersionTime = *stamp;
+        if (stamp) state_.persistPathVersionTime = *stamp;
         readable = stamp.has_value();
       }
-      copy = !readable || m_.persistPathVersionTime < m_.assetPathVersionTime || isNeedExtract;
+      copy = !readable || state_.persistPathVersionTime < state_.assetPathVersionTime || isNeedExtract;
     }
   }
   if (copy) {
-    m_.persistPathVersionTime = m_.assetPathVersionTime;
+    state_.persistPathVersionTime = state_.assetPathVersionTime;
     co_await OnExtractResource();
   }
 
-  if (m_.isDownloadError) {
+  if (state_.isDownloadError) {
     Log::Error("解包失败");
     host_.OnStopped("the packaged resources could not be extracted");
     co_return;  // stopped: the panel keeps the failure text
@@ -121,10 +121,10 @@ engine::Routine HotUpdatePipeline::OnExtractResource() {
   if (!failure.empty()) {
     Log::Error("Error:" + failure);
     Send(NotiConst::UPDATE_MESSAGE, Text("Installing Failed!", "UnpackFail") + failure);
-    m_.isDownloadError = true;
+    state_.isDownloadError = true;
   }
 
-  if (m_.isDownloadError) {
+  if (state_.isDownloadError) {
     Log::Error("解包失败");
     host_.SendEvent("GAME_UNZIP_FAILED", "unzip", "unzip_failed");
   } else {
@@ -132,7 +132,7 @@ engine::Routine HotUpdatePipeline::OnExtractResource() {
     Send(NotiConst::UPDATE_MESSAGE, Text("Installed", "UnpackComplete"));
     Send(NotiConst::UPDATE_PROGRESS, 1.0f);
     Log::Info("解包完成:" + NowText());
-    SaveVersionTime(m_.persistPathVersionTime);
+    SaveVersionTime(state_.persistPathVersionTime);
   }
   co_await engine::WaitForSeconds(0.5);
 }

@@ -2,7 +2,6 @@
 // files queued again with a raised try number. Each body streams into a temporary file beside its
 // target; a worker checks it (size and MD5 from the server's list in net mode), flushes it and
 // renames it into place, and only then does the file count as finished.
-#include <charconv>
 #include <cstdio>
 #include <memory>
 
@@ -10,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/net/WebClient.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "script_host/Util.h"
 #include "update/pipeline/AtomicFile.h"
 #include "update/pipeline/FileList.h"
@@ -34,20 +34,11 @@ std::string Percent(double value) {
 
 std::vector<std::string> Fields(const std::string& entry) {
   std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    size_t bar = entry.find('|', start);
-    out.push_back(entry.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-    if (bar == std::string::npos) return out;
-    start = bar + 1;
-  }
+  for (std::string_view piece : engine::Split(entry, '|')) out.emplace_back(piece);
+  return out;
 }
 
-int ToInt(const std::string& text, int fallback) {
-  int v = fallback;
-  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  return ec == std::errc() ? v : fallback;
-}
+int ToInt(std::string_view text, int fallback) { return engine::ParseInt<int>(text).value_or(fallback); }
 
 // One file being fetched, then checked.
 struct InFlight {
@@ -66,188 +57,221 @@ double ProgressOf(const InFlight& f) { return f.verifying ? 1.0 : f.request->dow
 
 }  // namespace
 
-engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlFunc getUrlFunc, TextFunc callback,
-                                            bool isNet) {
-  m_.isDownloadError = false;
-  Log::Info("Length:" + std::to_string(files.size()));
-  const std::string dataPath = Util::PersistDataPath();
+// What one run keeps from frame to frame.
+struct HotUpdatePipeline::DownloadRun {
+  std::vector<std::string> files;
+  UrlFunc getUrlFunc;
+  TextFunc callback;
+  bool isNet = false;
+  std::string dataPath;
   bool isNetErr = false;
   size_t fileIdx = 0;
   int totalWriteCount = 0;
-  m_.writeTofileCount = WriteInterval(files.size());
   std::vector<std::shared_ptr<InFlight>> requests;
   std::unique_ptr<pipeline::FileVerifier> verifier;
   uint64_t nextJob = 1;
-  auto& engineRef = engine::Engine::Current();
+};
+
+engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlFunc getUrlFunc, TextFunc callback,
+                                            bool isNet) {
+  DownloadRun run;
+  run.files = std::move(files);
+  run.getUrlFunc = std::move(getUrlFunc);
+  run.callback = std::move(callback);
+  run.isNet = isNet;
+  state_.isDownloadError = false;
+  Log::Info("Length:" + std::to_string(run.files.size()));
+  run.dataPath = Util::PersistDataPath();
+  state_.writeTofileCount = WriteInterval(run.files.size());
 
   for (;;) {
-    const size_t N = files.size();
-    // 1. End
-    if (fileIdx >= N && requests.empty()) {
-      Log::Info("fileIdx:" + std::to_string(fileIdx));
-      Log::Info("totalWriteCount:" + std::to_string(totalWriteCount));
-      co_return;
-    }
+    if (DownloadEnded(run)) co_return;         // 1.
+    CheckFinishedTransfers(run);
+    ReportDownloadProgress(run);               // 2.
+    if (!TakeCompletions(run)) co_return;      // 3.
+    if (!StartTransfers(run)) co_return;       // 4.
+    co_await engine::EndOfFrame();             // 5.
+  }
+}
 
-    // Transfers that ended go to the checker; checked files come back.
-    for (auto& f : requests) {
-      if (f->verifying || f->finished || !f->request->isDone()) continue;
-      const auto& r = *f->request;
-      if (r.isNetworkError() || r.isHttpError() || r.responseCode() >= 400) {
-        f->finished = true;
-        f->error = r.error().empty() ? "HTTP " + std::to_string(r.responseCode()) : r.error();
+// 1. End: every entry started and none in flight.
+bool HotUpdatePipeline::DownloadEnded(DownloadRun& run) {
+  if (run.fileIdx < run.files.size() || !run.requests.empty()) return false;
+  Log::Info("fileIdx:" + std::to_string(run.fileIdx));
+  Log::Info("totalWriteCount:" + std::to_string(run.totalWriteCount));
+  return true;
+}
+
+// Transfers that ended go to the checker; checked files come back.
+void HotUpdatePipeline::CheckFinishedTransfers(DownloadRun& run) {
+  for (auto& f : run.requests) {
+    if (f->verifying || f->finished || !f->request->isDone()) continue;
+    const auto& r = *f->request;
+    if (r.isNetworkError() || r.isHttpError() || r.responseCode() >= 400) {
+      f->finished = true;
+      f->error = r.error().empty() ? "HTTP " + std::to_string(r.responseCode()) : r.error();
+      pipeline::RemoveQuietly(f->tempPath);
+      continue;
+    }
+    pipeline::VerifyJob job;
+    job.id = f->job = run.nextJob++;
+    job.tempPath = f->tempPath;
+    job.finalPath = f->finalPath;
+    if (run.isNet) {
+      if (const ResInfo* listed = state_.NetResInfoDic.Find(f->name)) {
+        job.expectedMd5 = listed->ResMD5;
+        if (listed->ResSize > 0) job.expectedSize = listed->ResSize;  // a size of 0 is covered by the MD5
+      } else {
+        f->finished = true;  // the record went away while it downloaded
+        f->error = "not in the server's list";
         pipeline::RemoveQuietly(f->tempPath);
         continue;
       }
-      pipeline::VerifyJob job;
-      job.id = f->job = nextJob++;
-      job.tempPath = f->tempPath;
-      job.finalPath = f->finalPath;
-      if (isNet) {
-        if (const ResInfo* listed = m_.NetResInfoDic.Find(f->name)) {
-          job.expectedMd5 = listed->ResMD5;
-          if (listed->ResSize > 0) job.expectedSize = listed->ResSize;  // a size of 0 is covered by the MD5
-        } else {
-          f->finished = true;  // the record went away while it downloaded
-          f->error = "not in the server's list";
-          pipeline::RemoveQuietly(f->tempPath);
-          continue;
-        }
-      }
-      if (!verifier) verifier = std::make_unique<pipeline::FileVerifier>();
-      verifier->Submit(std::move(job));
-      f->verifying = true;
     }
-    if (verifier) {
-      for (auto& result : verifier->TakeResults()) {
-        for (auto& f : requests) {
-          if (f->verifying && f->job == result.id) {
-            f->finished = true;
-            f->ok = result.ok;
-            f->error = result.error;
-          }
-        }
-      }
-    }
-    for (auto& f : requests) {
-      if (f->verifying || f->arrivalSeen || f->request->isDone() || f->request->downloadedBytes() == 0) continue;
-      f->arrivalSeen = true;
-      pipeline::Probe::Hit(pipeline::probe_point::FileArriving, f->name);
-    }
-
-    // 2. Progress
-    if (!requests.empty() && !isNetErr) {
-      double sum = 0;
-      for (auto& f : requests) sum += ProgressOf(*f);
-      if (isNet) Send(NotiConst::UPDATE_MINIPROGRESS, static_cast<float>(ProgressOf(*requests.front())));
-      double k = static_cast<double>(requests.size());
-      double e = (sum / k + (static_cast<double>(fileIdx) - k)) / static_cast<double>(N);
-      std::string text = isNet ? "(" + std::to_string(static_cast<long long>(fileIdx) - static_cast<long long>(requests.size())) +
-                                     "/" + std::to_string(N) + ") " + Percent(100 * e) + "%"
-                               : Percent(100 * e) + "%";
-      if (callback) callback(text);
-      Send(NotiConst::UPDATE_PROGRESS, static_cast<float>(e));
-    }
-
-    // 3. Completions, newest first
-    for (size_t i = requests.size(); i-- > 0;) {
-      auto f = requests[i];
-      if (!f->finished) continue;
-      if (f->ok) {
-        requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(i));
-        isNetErr = false;
-        Lua_GameManager::downNormalTime = static_cast<float>(engineRef.time());
-        size_t d = fileIdx - requests.size();
-        double share = static_cast<double>(d) / static_cast<double>(files.size());
-        std::string percent = Percent(100 * share) + "%";
-        if (callback) callback(isNet ? "(" + std::to_string(d) + "/" + std::to_string(files.size()) + ") " + percent : percent);
-        Send(NotiConst::UPDATE_PROGRESS, static_cast<float>(share));
-        if (isNet) {
-          pipeline::Probe::Hit(pipeline::probe_point::FileComplete, f->name);
-          bool write = (m_.writeTofileCount > 0 && d % static_cast<size_t>(m_.writeTofileCount) == 0) || d == files.size();
-          UpdateLocalResInfo(f->name, write);
-          if (write) ++totalWriteCount;
-        } else {
-          pipeline::Probe::Hit(pipeline::probe_point::PackageCopy, f->name);
-        }
-        continue;
-      }
-      Log::Error("Error:" + f->error);
-      isNetErr = true;
-      if (!isNet) {
-        Send(NotiConst::UPDATE_MESSAGE, Text("Installing Failed!", "UnpackFail") + f->error);
-        m_.isDownloadError = true;
-        for (auto& other : requests)
-          if (!other->request->isDone()) other->request->Abort();
-        co_return;
-      }
-      Log::Error("下载失败:" + f->name);
-      requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(i));
-      int t = ToInt(f->request->GetRequestHeader("count"), 1);
-      files.insert(files.begin() + static_cast<std::ptrdiff_t>(fileIdx), f->name + "|abc|123|" + std::to_string(t + 1));
-      Send(NotiConst::UPDATE_MESSAGE, Text("The current network is unstable!", "NetInstable"));
-      double now = engineRef.time();
-      if (now - Lua_GameManager::downNormalTime >= kStallSeconds) {
-        Send(NotiConst::UPDATE_TIP);
-        Lua_GameManager::downNormalTime = static_cast<float>(now);
-      }
-    }
-
-    // 4. Starts
-    if (isNet && !NetworkReachable()) {
-      Log::Info("网络不可用");
-      host_.SendNetErr();
-    } else {
-      auto transferring = [&] {
-        size_t n = 0;
-        for (auto& f : requests) n += !f->verifying;
-        return n;
-      };
-      while (static_cast<int32_t>(transferring()) < m_.RequestSize && fileIdx < files.size()) {
-        auto fields = Fields(files[fileIdx]);
-        const std::string& name = fields[0];
-        if (isNet) m_.downCount = fields.size() >= 4 ? ToInt(fields[3], 1) : 1;
-        std::string why;
-        if (!pipeline::IsSafeListName(name, &why)) {
-          // Never a path outside the writable folder; dropped, it is not fetched.
-          Log::Error("refused file name (" + why + "): " + name.substr(0, 200));
-          ++fileIdx;
-          if (!isNet) {
-            Send(NotiConst::UPDATE_MESSAGE, Text("Installing Failed!", "UnpackFail") + why);
-            m_.isDownloadError = true;
-            for (auto& other : requests)
-              if (!other->request->isDone()) other->request->Abort();
-            co_return;
-          }
-          continue;
-        }
-        if (isNet && !m_.NetResInfoDic.Find(name)) {
-          // Nothing to check its bytes against, so it could never be put in place.
-          Log::Error("no server record to check " + name + " against; not fetched");
-          ++fileIdx;
-          continue;
-        }
-        Log::Info(name + " count:" + std::to_string(m_.downCount));
-        std::string url = getUrlFunc(name);
-        Log::Info("url:" + url);
-        auto f = std::make_shared<InFlight>();
-        f->name = name;
-        f->finalPath = dataPath + name;
-        f->tempPath = pipeline::TempPathFor(f->finalPath);
-        f->request = engine::WebRequest::Get(url);
-        f->request->SetRequestHeader("file", name);
-        if (isNet) f->request->SetRequestHeader("count", std::to_string(m_.downCount));
-        f->request->SetTimeout(kFileTimeout);
-        f->request->SetDownloadToFile(f->tempPath);
-        f->request->Send();
-        requests.push_back(std::move(f));
-        ++fileIdx;
-      }
-    }
-
-    // 5.
-    co_await engine::EndOfFrame();
+    if (!run.verifier) run.verifier = std::make_unique<pipeline::FileVerifier>();
+    run.verifier->Submit(std::move(job));
+    f->verifying = true;
   }
+  if (run.verifier) {
+    for (auto& result : run.verifier->TakeResults()) {
+      for (auto& f : run.requests) {
+        if (f->verifying && f->job == result.id) {
+          f->finished = true;
+          f->ok = result.ok;
+          f->error = result.error;
+        }
+      }
+    }
+  }
+  for (auto& f : run.requests) {
+    if (f->verifying || f->arrivalSeen || f->request->isDone() || f->request->downloadedBytes() == 0) continue;
+    f->arrivalSeen = true;
+    pipeline::Probe::Hit(pipeline::probe_point::FileArriving, f->name);
+  }
+}
+
+// "(done/total) 12.34%" in net mode, "12.34%" in package mode, then "UpdateProgress".
+void HotUpdatePipeline::SendDownloadProgress(const DownloadRun& run, long long done, double share) {
+  std::string percent = Percent(100 * share) + "%";
+  if (run.callback)
+    run.callback(run.isNet ? "(" + std::to_string(done) + "/" + std::to_string(run.files.size()) + ") " + percent
+                           : percent);
+  Send(NotiConst::UPDATE_PROGRESS, static_cast<float>(share));
+}
+
+// 2. Progress over the requests in flight.
+void HotUpdatePipeline::ReportDownloadProgress(DownloadRun& run) {
+  if (run.requests.empty() || run.isNetErr) return;
+  double sum = 0;
+  for (auto& f : run.requests) sum += ProgressOf(*f);
+  if (run.isNet) Send(NotiConst::UPDATE_MINIPROGRESS, static_cast<float>(ProgressOf(*run.requests.front())));
+  double k = static_cast<double>(run.requests.size());
+  double e = (sum / k + (static_cast<double>(run.fileIdx) - k)) / static_cast<double>(run.files.size());
+  SendDownloadProgress(run, static_cast<long long>(run.fileIdx) - static_cast<long long>(run.requests.size()), e);
+}
+
+// A package-mode run fails at once: the message, the flag, and the requests still in flight stopped.
+void HotUpdatePipeline::AbortDownload(DownloadRun& run, const std::string& why) {
+  Send(NotiConst::UPDATE_MESSAGE, Text("Installing Failed!", "UnpackFail") + why);
+  state_.isDownloadError = true;
+  for (auto& other : run.requests)
+    if (!other->request->isDone()) other->request->Abort();
+}
+
+// 3. Completions, newest first. False when the run ends here.
+bool HotUpdatePipeline::TakeCompletions(DownloadRun& run) {
+  auto& engineRef = engine::Engine::Current();
+  for (size_t i = run.requests.size(); i-- > 0;) {
+    auto f = run.requests[i];
+    if (!f->finished) continue;
+    if (f->ok) {
+      run.requests.erase(run.requests.begin() + static_cast<std::ptrdiff_t>(i));
+      run.isNetErr = false;
+      UpdateState::downNormalTime = static_cast<float>(engineRef.time());
+      size_t d = run.fileIdx - run.requests.size();
+      SendDownloadProgress(run, static_cast<long long>(d), static_cast<double>(d) / static_cast<double>(run.files.size()));
+      if (run.isNet) {
+        pipeline::Probe::Hit(pipeline::probe_point::FileComplete, f->name);
+        bool write = (state_.writeTofileCount > 0 && d % static_cast<size_t>(state_.writeTofileCount) == 0) ||
+                     d == run.files.size();
+        UpdateLocalResInfo(f->name, write);
+        if (write) ++run.totalWriteCount;
+      } else {
+        pipeline::Probe::Hit(pipeline::probe_point::PackageCopy, f->name);
+      }
+      continue;
+    }
+    Log::Error("Error:" + f->error);
+    run.isNetErr = true;
+    if (!run.isNet) {
+      AbortDownload(run, f->error);
+      return false;
+    }
+    Log::Error("下载失败:" + f->name);
+    run.requests.erase(run.requests.begin() + static_cast<std::ptrdiff_t>(i));
+    int t = ToInt(f->request->GetRequestHeader("count"), 1);
+    run.files.insert(run.files.begin() + static_cast<std::ptrdiff_t>(run.fileIdx),
+                     f->name + "|abc|123|" + std::to_string(t + 1));
+    Send(NotiConst::UPDATE_MESSAGE, Text("The current network is unstable!", "NetInstable"));
+    double now = engineRef.time();
+    if (now - UpdateState::downNormalTime >= kStallSeconds) {
+      Send(NotiConst::UPDATE_TIP);
+      UpdateState::downNormalTime = static_cast<float>(now);
+    }
+  }
+  return true;
+}
+
+// 4. Starts, up to RequestSize transfers at once. False when the run ends here.
+bool HotUpdatePipeline::StartTransfers(DownloadRun& run) {
+  if (run.isNet && !NetworkReachable()) {
+    Log::Info("网络不可用");
+    host_.SendNetErr();
+    return true;
+  }
+  auto transferring = [&] {
+    size_t n = 0;
+    for (auto& f : run.requests) n += !f->verifying;
+    return n;
+  };
+  while (static_cast<int32_t>(transferring()) < state_.RequestSize && run.fileIdx < run.files.size()) {
+    auto fields = Fields(run.files[run.fileIdx]);
+    const std::string& name = fields[0];
+    if (run.isNet) state_.downCount = fields.size() >= 4 ? ToInt(fields[3], 1) : 1;
+    std::string why;
+    if (!pipeline::IsSafeListName(name, &why)) {
+      // Never a path outside the writable folder; dropped, it is not fetched.
+      Log::Error("refused file name (" + why + "): " + name.substr(0, 200));
+      ++run.fileIdx;
+      if (!run.isNet) {
+        AbortDownload(run, why);
+        return false;
+      }
+      continue;
+    }
+    if (run.isNet && !state_.NetResInfoDic.Find(name)) {
+      // Nothing to check its bytes against, so it could never be put in place.
+      Log::Error("no server record to check " + name + " against; not fetched");
+      ++run.fileIdx;
+      continue;
+    }
+    Log::Info(name + " count:" + std::to_string(state_.downCount));
+    std::string url = run.getUrlFunc(name);
+    Log::Info("url:" + url);
+    auto f = std::make_shared<InFlight>();
+    f->name = name;
+    f->finalPath = run.dataPath + name;
+    f->tempPath = pipeline::TempPathFor(f->finalPath);
+    f->request = engine::WebRequest::Get(url);
+    f->request->SetRequestHeader("file", name);
+    if (run.isNet) f->request->SetRequestHeader("count", std::to_string(state_.downCount));
+    f->request->SetTimeout(kFileTimeout);
+    f->request->SetDownloadToFile(f->tempPath);
+    f->request->Send();
+    run.requests.push_back(std::move(f));
+    ++run.fileIdx;
+  }
+  return true;
 }
 
 }  // namespace AppFramework

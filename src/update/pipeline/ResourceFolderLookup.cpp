@@ -5,6 +5,7 @@
 #include "framework/AppConst.h"
 #include "framework/NotiConst.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/net/WaitForRequest.h"
 #include "services/Lua_NetworkManager.h"
 #include "update/pipeline/FileList.h"
@@ -36,7 +37,7 @@ engine::Routine HotUpdatePipeline::WaitForNetwork(AfterNetwork next) {
 }
 
 void HotUpdatePipeline::StartGetServerResourceDir() {
-  if (m_.reqCount < 3) {
+  if (state_.reqCount < 3) {
     GetServerResDirByHttpGet();
   } else {
     Start(GetServerResourceDir());
@@ -44,7 +45,7 @@ void HotUpdatePipeline::StartGetServerResourceDir() {
 }
 
 void HotUpdatePipeline::GetServerResDirByHttpGet() {
-  int n = ++m_.reqCount;
+  int n = ++state_.reqCount;
   Log::Info("GetServerResDirByHttpGet" + std::to_string(n));
   Lua_NetworkManager::AppendLog("DrHtp:" + std::to_string(n) + " end\t");
   Send(NotiConst::UPDATE_MESSAGE, Text("Check for Updates", "UpdateCheckVersion1"));
@@ -71,8 +72,8 @@ void HotUpdatePipeline::OnGateReply(int n, int code, const std::string& msg) {
     } else if (reply.kind == pipeline::GateReply::Kind::Folder) {
       InitServerResourceDir(reply.param);
       host_.SendEvent("GAME_GETRESDIR_HTTP_SUCCESS", "get_res_dir", "http_success_" + std::to_string(n));
-      Log::Warning("ServerResourceDir:" + m_.serverResourceDir);
-      Lua_NetworkManager::AppendLog("DrHtp OK:" + m_.serverResourceDir + " end\t");
+      Log::Warning("ServerResourceDir:" + state_.serverResourceDir);
+      Lua_NetworkManager::AppendLog("DrHtp OK:" + state_.serverResourceDir + " end\t");
       StartCheckUpdateResource();
       return;
     } else {
@@ -84,23 +85,23 @@ void HotUpdatePipeline::OnGateReply(int n, int code, const std::string& msg) {
 
 engine::Routine HotUpdatePipeline::GetServerResourceDir() {
   Log::Info("GetServerResourceDir");
-  Lua_NetworkManager::AppendLog("DrDDN:" + std::to_string(m_.downCount) + " end\t");
+  Lua_NetworkManager::AppendLog("DrDDN:" + std::to_string(state_.downCount) + " end\t");
   Send(NotiConst::UPDATE_MESSAGE, Text("Check for Updates", "UpdateCheckVersion1"));
-  ++m_.downCount;
-  std::string url = m_.GetPlatformWebUrl() + "serverresourcedir.txt";
+  ++state_.downCount;
+  std::string url = PlatformWebUrl(state_.downCount) + "serverresourcedir.txt";
   Log::Info("resDirUrl:" + url);
   host_.SendEvent("GAME_GETRESDIR_CDN_START", "get_res_dir", "cdn_start");
-  auto req = Fetch(url, m_.reqTimeOut);
+  auto req = Fetch(url, state_.reqTimeOut);
   co_await engine::WaitForRequest(req);
   if (!Succeeded(*req)) {
     Start(ReGetServerResDir());
     co_return;
   }
-  InitServerResourceDir(pipeline::Trim(req->text()));
-  Log::Warning("ServerResourceDir:" + m_.serverResourceDir);
-  Lua_NetworkManager::AppendLog("DrDDN OK:" + m_.serverResourceDir + " end\t");
+  InitServerResourceDir(engine::Trim(req->text()));
+  Log::Warning("ServerResourceDir:" + state_.serverResourceDir);
+  Lua_NetworkManager::AppendLog("DrDDN OK:" + state_.serverResourceDir + " end\t");
   host_.SendEvent("GAME_GETRESDIR_CDN_SUCCESS", "get_res_dir", "cdn_success");
-  m_.downCount = 0;
+  state_.downCount = 0;
   StartCheckUpdateResource();
 }
 
@@ -114,8 +115,8 @@ engine::Routine HotUpdatePipeline::ReGetServerResDir() {
 void HotUpdatePipeline::InitServerResourceDir(const std::string& dirStr) {
   Log::Info("dirStr:" + dirStr);
   std::string version = AppConst::ResVersion();
-  m_.resDir = pipeline::ResolveResDir(dirStr, version);
-  m_.serverResourceDir = "v" + version + "/" + m_.resDir + "/";
+  state_.resDir = pipeline::ResolveResDir(dirStr, version);
+  state_.serverResourceDir = "v" + version + "/" + state_.resDir + "/";
 }
 
 void HotUpdatePipeline::StartCheckUpdateResource() {

@@ -7,6 +7,7 @@
 #include "framework/LocalTime.h"
 #include "framework/NotiConst.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/net/WaitForRequest.h"
 #include "script_host/Util.h"
 #include "services/Lua_NetworkManager.h"
@@ -36,14 +37,14 @@ void Fill(ResInfoDic& dic, const pipeline::ParsedList& list) {
 
 engine::Routine HotUpdatePipeline::GetServerVersionTime() {
   Send(NotiConst::UPDATE_MESSAGE, Text("Check for Updates", "UpdateCheckVersion1"));
-  m_.random = MakeRandom();
-  Lua_NetworkManager::AppendLog("verDDN:" + std::to_string(m_.downCount) + " end\t");
-  ++m_.downCount;
-  std::string url = GetUpdatePath("versiontime.txt", m_.random);
+  state_.random = MakeRandom();
+  Lua_NetworkManager::AppendLog("verDDN:" + std::to_string(state_.downCount) + " end\t");
+  ++state_.downCount;
+  std::string url = GetUpdatePath("versiontime.txt", state_.random);
   Log::Info("serverVersionTimeUrl:" + url);
-  auto req = Fetch(url, m_.reqTimeOut);
+  auto req = Fetch(url, state_.reqTimeOut);
   co_await engine::WaitForRequest(req);
-  std::string text = pipeline::Trim(req->text());
+  std::string text = engine::Trim(req->text());
   std::optional<int32_t> stamp;
   if (Succeeded(*req)) {
     stamp = pipeline::ParseStamp(text);
@@ -56,12 +57,12 @@ engine::Routine HotUpdatePipeline::GetServerVersionTime() {
     co_return;
   }
   Lua_NetworkManager::AppendLog("verDDN OK:" + text + " end\t");
-  m_.serverVersionTime = *stamp;
+  state_.serverVersionTime = *stamp;
   host_.TrackStartStep(kGetResVersion);
   host_.SendEvent("GAME_UPDATE_START", "update", "update_start");
 
-  if (m_.serverVersionTime > m_.persistPathVersionTime) {
-    m_.downCount = 0;
+  if (state_.serverVersionTime > state_.persistPathVersionTime) {
+    state_.downCount = 0;
     if (host_.HasPendingCheck()) {
       host_.SendEvent("GAME_UPDATE_END", "update", "update_end");
       host_.ProcessIsNeedUpdateRes(1);
@@ -83,8 +84,8 @@ engine::Routine HotUpdatePipeline::GetLocalResInfo() {
   std::string dataPath = Util::PersistDataPath();
   std::error_code ec;
   std::filesystem::create_directories(dataPath, ec);
-  m_.persistFile = dataPath + "files.txt";
-  std::string url = Lua_GameManager::PersistPath2Url(m_.persistFile);
+  state_.persistFile = dataPath + "files.txt";
+  std::string url = PersistPath2Url(state_.persistFile);
   Log::Info("persistFileUrl:" + url);
   auto req = Fetch(url, 0);
   co_await engine::WaitForRequest(req);
@@ -107,7 +108,7 @@ engine::Routine HotUpdatePipeline::GetLocalResInfo() {
   }
   auto list = pipeline::ReadFileList(req->text(), pipeline::ListKind::Local);
   LogRefusals(list, "local files.txt");
-  Fill(m_.localResInfoDic, list);
+  Fill(state_.localResInfoDic, list);
   ProcessGetNetResInfo();
 }
 
@@ -117,11 +118,11 @@ engine::Routine HotUpdatePipeline::GetNetResInfo() {
   if (!NetworkReachable()) host_.SendNetErr();
   while (!NetworkReachable()) co_await engine::WaitForSeconds(1);
   Send(NotiConst::UPDATE_MESSAGE, Text("Update", "UpdateResources"));
-  m_.random = MakeRandom();
-  ++m_.downCount;
-  std::string url = GetUpdatePath("files.txt", m_.random);
+  state_.random = MakeRandom();
+  ++state_.downCount;
+  std::string url = GetUpdatePath("files.txt", state_.random);
   Log::Info("netResInfoUrl:" + url);
-  auto req = Fetch(url, m_.reqTimeOut);
+  auto req = Fetch(url, state_.reqTimeOut);
   bool arriving = false;
   while (!req->isDone()) {
     if (!arriving && req->downloadedBytes() > 0) {
@@ -137,50 +138,50 @@ engine::Routine HotUpdatePipeline::GetNetResInfo() {
     Start(GetNetResInfo());
     co_return;
   }
-  m_.downCount = 0;
-  m_.downResInfoText = req->text();
+  state_.downCount = 0;
+  state_.downResInfoText = req->text();
   InitNetResInfoDic();
 }
 
 void HotUpdatePipeline::InitNetResInfoDic() {
-  if (m_.downResInfoText.empty()) {
+  if (state_.downResInfoText.empty()) {
     // Nothing to compare against: finish without replacing the local list, which stays usable.
     Log::Warning("资源服的files.txt为空");
     host_.OnResourceInited();
     return;
   }
-  auto list = pipeline::ReadFileList(m_.downResInfoText, pipeline::ListKind::Server);
+  auto list = pipeline::ReadFileList(state_.downResInfoText, pipeline::ListKind::Server);
   LogRefusals(list, "server files.txt");
-  Fill(m_.NetResInfoDic, list);
-  for (const auto& r : m_.NetResInfoDic) Log::Info(r.ResName + ":" + r.ResMD5 + ":" + std::to_string(r.ResSize));
+  Fill(state_.NetResInfoDic, list);
+  for (const auto& r : state_.NetResInfoDic) Log::Info(r.ResName + ":" + r.ResMD5 + ":" + std::to_string(r.ResSize));
   Start(CompareResInfoDics());
 }
 
 engine::Routine HotUpdatePipeline::CompareResInfoDics() {
   std::vector<std::string> downList;
-  m_.downTotalSize = 0;
-  for (const auto& net : m_.NetResInfoDic) {
+  state_.downTotalSize = 0;
+  for (const auto& net : state_.NetResInfoDic) {
     if (net.ResName == "versiontime.txt") {
       Log::Info("versiontime.txt 不下载");
       continue;
     }
-    const ResInfo* local = m_.localResInfoDic.Find(net.ResName);
+    const ResInfo* local = state_.localResInfoDic.Find(net.ResName);
     if (local && local->ResMD5 == net.ResMD5) continue;
     downList.push_back(net.ResName);
-    m_.downTotalSize += net.ResSize;
+    state_.downTotalSize += net.ResSize;
   }
-  Log::Info("开始下载:" + NowText() + " 大小：" + std::to_string(m_.downTotalSize / 1048576) + "M");
+  Log::Info("开始下载:" + NowText() + " 大小：" + std::to_string(state_.downTotalSize / 1048576) + "M");
   host_.FirstRunReport("dorvfirstupdatebegin");
   host_.SendEvent("GAME_UPDATE_DOWNLOAD", "update", "update_download");
 
   std::string sizePrefix;
-  if (m_.downTotalSize != 0) {
+  if (state_.downTotalSize != 0) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.2fM ", static_cast<double>(static_cast<float>(m_.downTotalSize / 1024.0 / 1024.0)));
+    std::snprintf(buf, sizeof buf, "%.2fM ", static_cast<double>(static_cast<float>(state_.downTotalSize / 1024.0 / 1024.0)));
     sizePrefix = buf;
   }
   size_t count = downList.size();
-  std::string random = m_.random;
+  std::string random = state_.random;
   // Built before the await: GCC mishandles temporaries inside a co_await expression.
   UrlFunc url = [this, random](const std::string& name) { return GetUpdatePath(name, random); };
   TextFunc progress = [this, sizePrefix](const std::string& text) {
@@ -189,7 +190,7 @@ engine::Routine HotUpdatePipeline::CompareResInfoDics() {
   engine::Routine run = Download(std::move(downList), std::move(url), std::move(progress), true);
   co_await std::move(run);
 
-  if (m_.isDownloadError) {
+  if (state_.isDownloadError) {
     Log::Info("更新失败");
     host_.SendEvent("GAME_UPDATE_FAIL", "update", "update_fail");
     host_.OnStopped("the update failed");
@@ -210,16 +211,16 @@ engine::Routine HotUpdatePipeline::CompareResInfoDics() {
 engine::Routine HotUpdatePipeline::SaveUpdate() {
   // The list goes first: a stop between the two leaves the old stamp, and the next launch finds
   // every file already listed with the server's MD5.
-  while (!SaveVersion(m_.downResInfoText)) {
+  while (!SaveVersion(state_.downResInfoText)) {
     Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
     co_await engine::WaitForSeconds(kRetryDelay);
   }
-  pipeline::Probe::Hit(pipeline::probe_point::ListSaved, m_.persistFile);
-  while (!SaveVersionTime(m_.serverVersionTime)) {
+  pipeline::Probe::Hit(pipeline::probe_point::ListSaved, state_.persistFile);
+  while (!SaveVersionTime(state_.serverVersionTime)) {
     Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
     co_await engine::WaitForSeconds(kRetryDelay);
   }
-  m_.persistPathVersionTime = m_.serverVersionTime;
+  state_.persistPathVersionTime = state_.serverVersionTime;
 }
 
 }  // namespace AppFramework

@@ -7,6 +7,8 @@
 #include <strings.h>
 #include <system_error>
 
+#include "platform/engine/Text.h"
+
 namespace engine::net {
 
 // ---- BodySink ----
@@ -133,17 +135,8 @@ int Transfer::OnProgress(void* self, curl_off_t dltotal, curl_off_t, curl_off_t,
   return 0;
 }
 
-namespace {
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
-}
-}  // namespace
-
 void Transfer::HeaderLine(std::string line) {
-  line = Trim(line);
+  line = engine::Trim(line);
   if (line.compare(0, 5, "HTTP/") == 0) {
     // A new status line (after "100 Continue") starts a new set of headers.
     statusLine_ = line;
@@ -163,7 +156,7 @@ void Transfer::HeaderLine(std::string line) {
   }
   size_t colon = line.find(':');
   if (colon == std::string::npos) return;
-  headers_.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
+  headers_.emplace_back(engine::Trim(line.substr(0, colon)), engine::Trim(line.substr(colon + 1)));
 }
 
 std::string CurlErrorText(CURLcode code, const char* detail) {

@@ -1,0 +1,4 @@
+set(CLIENT_LAYERS
+  low
+  high
+)

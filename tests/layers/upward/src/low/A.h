@@ -1,0 +1,3 @@
+#pragma once
+#include "low/Fine.h"
+#include "high/B.h"
