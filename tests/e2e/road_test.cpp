@@ -114,10 +114,18 @@ TEST_F(Road, CrashedAtANamedPointTheNextLaunchCompletes) {
     auto crashed = Launch("crash" + std::to_string(++launch), {}, CrashAt(c.point, c.hit, c.detail));
     ASSERT_EQ(crashed->Wait(kLaunchSeconds), kAborted) << crashed->Describe();
     EXPECT_FALSE(Has(crashed->Out(), "sample: Main")) << crashed->Describe();
-    ExpectNothingHalfWritten();
+    const bool extracting = std::string(c.point) == "package-copy";
+    if (extracting) {
+      // The copy lists the package's files before it copies them; without the stamp, which comes
+      // last, the next launch copies the package again.
+      EXPECT_FALSE(fs::exists(Writable() / "versiontime.txt"));
+    } else {
+      ExpectNothingHalfWritten();
+    }
 
     auto next = Launch("after" + std::to_string(launch));
     ASSERT_EQ(next->Wait(kLaunchSeconds), 0) << next->Describe();
+    EXPECT_EQ(Has(next->Err(), "[panel] Installing"), extracting) << next->Describe();
     ExpectSampleRanV2(*next);
     ExpectUpdatedToV2();
     ExpectNoTemporaryFiles();
