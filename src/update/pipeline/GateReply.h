@@ -12,7 +12,8 @@ struct GateReply {
   std::string param;  // the folder string, for Folder
 };
 
-// Anything but an object with both members is Malformed (a failed try, like a refusal).
+// A refusal needs only its "code"; anything else but an object with both members is Malformed (a
+// failed try, like a refusal).
 GateReply ReadGateReply(std::string_view text);
 
 }  // namespace AppFramework::pipeline
