@@ -4,7 +4,15 @@
 
 #include "boot/LocalizationManager.h"
 #include "boot/LuaCommonFun.h"
+#include "script_host/LuaBinder.h"
 #include "FuzzSupport.h"
+
+// The language list's class registers its script binding when it loads; the fuzz target has no
+// interpreter, so the registration goes nowhere.
+namespace AppFramework {
+void LuaBinder::Add(const std::string&, BindFn) {}
+void Register_LuaCommonFun(lua_State*) {}
+}  // namespace AppFramework
 
 using AppFramework::LocalizationManager;
 using AppFramework::LuaCommonFun;
