@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   curl nginx-light
   zip unzip
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

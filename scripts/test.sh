@@ -3,13 +3,22 @@
 # Debug build with address/undefined-behaviour sanitizers and in an optimised RelWithDebInfo build,
 # each in its own build folder, so a test that depends on the build type cannot pass unnoticed.
 # Fails when either run fails.
+#   bash scripts/test.sh          the CI test command
+#   bash scripts/test.sh --tsan   the suite once in a thread-sanitizer Debug build (build-tsan); a
+#                                 reported data race fails the test it happens in (not run by CI)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=${1:-}
+case "$mode" in
+  "" | --tsan) ;;
+  *) echo "usage: scripts/test.sh [--tsan]" >&2; exit 2 ;;
+esac
 bash scripts/install-deps.sh
 debug=${BUILD_DIR:-build-test}
 optimised=${OPT_BUILD_DIR:-build-test-rwd}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp}
 
 # Called in an || list, where set -e does not apply: each step is chained on the one before.
 run_suite() {  # build-folder cmake-arguments...
@@ -20,6 +29,10 @@ run_suite() {  # build-folder cmake-arguments...
     ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600
 }
 
+if [ "$mode" = "--tsan" ]; then
+  run_suite "${TSAN_BUILD_DIR:-build-tsan}" -DCMAKE_BUILD_TYPE=Debug -DCLIENT_SANITIZE=OFF -DCLIENT_TSAN=ON
+  exit $?
+fi
 status=0
 echo "== Debug build with sanitizers ($debug)"
 run_suite "$debug" -DCMAKE_BUILD_TYPE=Debug -DCLIENT_SANITIZE=ON || status=1

@@ -11,14 +11,17 @@ namespace AppFramework {
 std::map<std::string, std::string> LocalizationManager::LocalLanguageDic;
 
 void LocalizationManager::InitLanguage() {
-  using namespace localization_detail;
   LuaCommonFun::GetResources();
   std::string table = engine::PlayerPrefs::HasKey("LanguageSetting")
                           ? LuaCommonFun::GetimgLanguageName(engine::PlayerPrefs::GetInt("LanguageSetting"))
                           : LuaCommonFun::GetSystemLanguage();
   auto text = engine::Engine::Current().resources().LoadText(table);
-  if (!text) return;
-  for (const auto& line : Lines(*text)) {
+  if (text) ReadLanguageTable(*text);
+}
+
+void LocalizationManager::ReadLanguageTable(const std::string& text) {
+  using namespace localization_detail;
+  for (const auto& line : Lines(text)) {
     auto parts = Split(line, '=');
     if (parts.size() < 2) {
       engine::Log::Error("数据格式错误：" + line);

@@ -11,6 +11,8 @@ class LocalizationManager {
 
   // Loads the table of the stored "LanguageSetting" language, else of the system language.
   static void InitLanguage();
+  // Adds the lines of a language table's text (keys already present keep their text).
+  static void ReadLanguageTable(const std::string& text);
   // The table's text for lkey, or dWord unchanged.
   static std::string GetLanKeyWord(const std::string& dWord, const std::string& lkey);
 };

@@ -74,8 +74,11 @@ std::string LuaCommonFun::LanguageKey(int langCode) {
 
 void LuaCommonFun::GetResources() {
   auto text = engine::Engine::Current().resources().LoadText("LanguageList");
-  if (!text) return;
-  for (const auto& line : Lines(*text)) {
+  if (text) ReadLanguageList(*text);
+}
+
+void LuaCommonFun::ReadLanguageList(const std::string& text) {
+  for (const auto& line : Lines(text)) {
     auto fields = Split(line, ',');
     std::string enabled, key;
     // The list needs seven fields with a flag and a key; anything less names no language.

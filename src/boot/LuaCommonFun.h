@@ -14,6 +14,8 @@ class LuaCommonFun {
 
   // Reads "LanguageList" into both maps; keys already present keep their first value.
   static void GetResources();
+  // The same for the text of a language list.
+  static void ReadLanguageList(const std::string& text);
   // Table name for a system-language number; "EN" when the list has none.
   static std::string GetimgLanguageName(int _langCode);
   static std::string GetSystemLanguage();

@@ -1,5 +1,6 @@
 #include "framework/GameSettingsAsset.h"
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <type_traits>
@@ -76,8 +77,10 @@ void ReadFlag(const json& doc, const char* field, bool& out, const std::string& 
 void ReadFloat(const json& doc, const char* field, float& out, const std::string& source) {
   auto it = doc.find(field);
   if (it == doc.end()) return;
-  if (!it->is_number()) return BadField(source, field, "a number");
-  out = it->get<float>();
+  // A number past the float range would turn into infinity.
+  if (!it->is_number() || !(std::fabs(it->get<double>()) <= std::numeric_limits<float>::max()))
+    return BadField(source, field, "a number within the 32-bit float range");
+  out = static_cast<float>(it->get<double>());
 }
 
 // One reader per field type; the enums' ranges are their named values.
@@ -141,6 +144,9 @@ GameSettingsAsset GameSettingsAsset::FromJsonText(const std::string& text, const
   } catch (const json::parse_error& e) {
     engine::Log::Error("GameSettingsAsset: " + source + ": malformed JSON at byte " + std::to_string(e.byte) +
                        "; using default settings");
+    return GameSettingsAsset{};
+  } catch (const json::exception& e) {  // a number too large for any type, say
+    engine::Log::Error("GameSettingsAsset: " + source + ": malformed JSON (" + e.what() + "); using default settings");
     return GameSettingsAsset{};
   }
   return FromJson(doc, source);

@@ -30,7 +30,7 @@ std::string Tail(const std::string& text, size_t n = 6000) {
 }  // namespace
 
 Child::Child(const std::string& exe, const std::vector<std::string>& args, std::filesystem::path out,
-             std::filesystem::path err)
+             std::filesystem::path err, const std::vector<std::string>& env)
     : out_(std::move(out)), err_(std::move(err)) {
   std::vector<std::string> argvStore{exe};
   argvStore.insert(argvStore.end(), args.begin(), args.end());
@@ -40,13 +40,18 @@ Child::Child(const std::string& exe, const std::vector<std::string>& args, std::
     command_ += (command_.empty() ? "" : " ") + a;
   }
   argv.push_back(nullptr);
+  std::vector<std::string> envStore(env);
+  std::vector<char*> envp;
+  for (auto& e : envStore) envp.push_back(e.data());
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + exe);
 }

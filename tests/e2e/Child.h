@@ -13,9 +13,10 @@ namespace e2e {
 
 class Child {
  public:
-  // Starts `exe` with `args`; stdout and stderr go to `out` and `err` (replaced).
+  // Starts `exe` with `args`; stdout and stderr go to `out` and `err` (replaced). `env` entries
+  // ("NAME=value") are added to the test's own environment.
   Child(const std::string& exe, const std::vector<std::string>& args, std::filesystem::path out,
-        std::filesystem::path err);
+        std::filesystem::path err, const std::vector<std::string>& env = {});
   // A child still running is killed and reaped, so no test leaves one behind.
   ~Child();
   Child(const Child&) = delete;

@@ -146,14 +146,15 @@ fs::path Road::WriteSettings(const std::string& extra) {
   return WriteFile(tmp_.path() / "settings.json", json);
 }
 
-std::unique_ptr<Child> Road::Launch(const std::string& tag, const std::vector<std::string>& args) {
+std::unique_ptr<Child> Road::Launch(const std::string& tag, const std::vector<std::string>& args,
+                                    const std::vector<std::string>& env) {
   std::vector<std::string> all = {"--package",  (Release("v1") / "package.zip").string(),
                                   "--data-dir", Data().string(),
                                   "--builtin",  BUILTIN_DIR};
   if (!fs::exists(tmp_.path() / "settings.json")) WriteSettings();
   all.insert(all.end(), {"--settings", (tmp_.path() / "settings.json").string()});
   all.insert(all.end(), args.begin(), args.end());
-  return std::make_unique<Child>(CLIENT_EXE, all, tmp_.path() / (tag + ".out"), tmp_.path() / (tag + ".err"));
+  return std::make_unique<Child>(CLIENT_EXE, all, tmp_.path() / (tag + ".out"), tmp_.path() / (tag + ".err"), env);
 }
 
 void Road::ExpectNothingHalfWritten() {
@@ -190,6 +191,14 @@ void Road::ExpectUpdatedToV2() {
     const std::string bytes = ReadFile(Writable() / name);
     EXPECT_EQ(engine::Md5Hex(bytes), entry.md5) << name;
     EXPECT_EQ(static_cast<long long>(bytes.size()), entry.size) << name;
+  }
+}
+
+void Road::ExpectNoTemporaryFiles() {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(Writable(), ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    EXPECT_NE(it->path().extension(), ".tmp") << it->path() << " is left over";
   }
 }
 

@@ -47,8 +47,10 @@ class Road : public ::testing::Test {
 
   // Release settings pointing at the server (update on, debug off), with `extra` JSON members.
   std::filesystem::path WriteSettings(const std::string& extra = "");
-  // The client on the v1 package, this test's data folder and settings, plus `args`.
-  std::unique_ptr<Child> Launch(const std::string& tag, const std::vector<std::string>& args = {});
+  // The client on the v1 package, this test's data folder and settings, plus `args`, with `env`
+  // added to its environment.
+  std::unique_ptr<Child> Launch(const std::string& tag, const std::vector<std::string>& args = {},
+                                const std::vector<std::string>& env = {});
 
   std::filesystem::path Data() const { return tmp_.path() / "data"; }
   std::filesystem::path Writable() const { return Data() / "quenragame"; }
@@ -59,6 +61,8 @@ class Road : public ::testing::Test {
   // The writable copy is v2: "files.txt" and "versiontime.txt" as the server has them, and every
   // listed file with its listed MD5 and size.
   void ExpectUpdatedToV2();
+  // No temporary file of an interrupted write is left in the writable folder.
+  void ExpectNoTemporaryFiles();
 
   testing_support::TempDir tmp_;
   std::unique_ptr<Child> server_;

@@ -1,10 +1,9 @@
-// The client as a user runs it: first and second launch, a download killed and resumed, no network,
+// The client as a user runs it: first and second launch, crashes at named points of the update and
+// resumes, no network,
 // and boots that end without the game.
 #include <signal.h>
 
-#include <chrono>
 #include <map>
-#include <thread>
 
 #include <httplib.h>
 
@@ -95,35 +94,85 @@ TEST_F(Road, FirstLaunchUpdatesToV2AndASecondLaunchDownloadsNothing) {
   ExpectUpdatedToV2();
 }
 
-// kill -9 at several moments of a slow download; each launch goes on from what the one before
-// left, and nothing half written is ever listed as done.
-TEST_F(Road, KilledDuringTheDownloadResumesAndCompletes) {
-  StartServer(/*rate=*/400);  // the larger files take seconds
-  const double killAfter[] = {0.2, 1.0, 2.5};
-  int launch = 0;
-  for (double seconds : killAfter) {
-    SCOPED_TRACE("killed " + std::to_string(seconds) + " s into the download");
-    auto client = Launch("kill" + std::to_string(++launch));
-    ASSERT_TRUE(client->WaitForErr("[panel] Downloading", kLaunchSeconds)) << client->Describe();
-    // The client runs on its real clock: let the download go on for a while, then pull the plug.
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    ASSERT_TRUE(client->Running()) << client->Describe();
-    client->Kill9();
-    ExpectNothingHalfWritten();
-    EXPECT_FALSE(Has(client->Out(), "sample: Main")) << client->Describe();
-  }
-  const size_t before = ServerLog().size();
-  auto last = Launch("final");
-  ASSERT_EQ(last->Wait(kLaunchSeconds + 15), 0) << last->Describe();
-  ExpectSampleRanV2(*last);
-  ExpectUpdatedToV2();
+// The environment of a launch that aborts at a named point of the update.
+std::vector<std::string> CrashAt(const std::string& point, int hit, const std::string& detail = "") {
+  return {"CLIENT_CRASH_POINT=" + point, "CLIENT_CRASH_HIT=" + std::to_string(hit), "CLIENT_CRASH_DETAIL=" + detail};
+}
+constexpr int kAborted = 128 + SIGABRT;
 
-  // The last launch fetched only what the killed ones had not finished.
-  const std::string lastLog = ServerLog().substr(before);
-  int fetched = 0;
-  for (const auto& name : ChangedInV2()) fetched += Fetches(lastLog, name);
-  EXPECT_GT(fetched, 0) << lastLog;
-  EXPECT_LT(fetched, static_cast<int>(ChangedInV2().size())) << lastLog;
+// The process dies at each named point of the update (as a crash or a pulled plug would stop it):
+// nothing half written is ever listed as done, and the next launch completes the update.
+TEST_F(Road, CrashedAtANamedPointTheNextLaunchCompletes) {
+  StartServer();
+  struct Case {
+    const char* what;
+    const char* point;
+    int hit;
+    const char* detail;
+  };
+  // The extraction checks and renames every package file as well; these passes come after it.
+  const int packaged = static_cast<int>(ParseList(ReadFile(Release("v1") / "server/android/v1.0.0/r1/files.txt")).size());
+  const Case cases[] = {
+      {"during the extraction", "package-copy", 3, ""},
+      {"a download written, not yet renamed", "body-written", packaged + 2, ""},
+      {"a download renamed, the index not yet written", "file-complete", 2, ""},
+      {"in the middle of an index write", "replace-half", 2, "/files.txt"},
+      {"after the index, before the stamp", "list-saved", 1, ""},
+  };
+  int launch = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code ec;
+    fs::remove_all(Data(), ec);
+    auto crashed = Launch("crash" + std::to_string(++launch), {}, CrashAt(c.point, c.hit, c.detail));
+    ASSERT_EQ(crashed->Wait(kLaunchSeconds), kAborted) << crashed->Describe();
+    EXPECT_FALSE(Has(crashed->Out(), "sample: Main")) << crashed->Describe();
+    const bool extracting = std::string(c.point) == "package-copy";
+    if (extracting) {
+      // The copy lists the package's files before it copies them; without the stamp, which comes
+      // last, the next launch copies the package again.
+      EXPECT_FALSE(fs::exists(Writable() / "versiontime.txt"));
+    } else {
+      ExpectNothingHalfWritten();
+    }
+
+    auto next = Launch("after" + std::to_string(launch));
+    ASSERT_EQ(next->Wait(kLaunchSeconds), 0) << next->Describe();
+    EXPECT_EQ(Has(next->Err(), "[panel] Installing"), extracting) << next->Describe();
+    ExpectSampleRanV2(*next);
+    ExpectUpdatedToV2();
+    ExpectNoTemporaryFiles();
+  }
+}
+
+// Ten launches in a row die at the same point, each right after the download run has written its
+// index; every launch goes on from what the one before left, and the end state is whole.
+TEST_F(Road, CrashLoopAtOnePointEndsCompleteAndClean) {
+  StartServer();
+  size_t before = 0;
+  int crashes = 0, fetched = 0;
+  for (int launch = 1; launch <= 10; ++launch) {
+    SCOPED_TRACE("launch " + std::to_string(launch));
+    auto client = Launch("loop" + std::to_string(launch), {}, CrashAt("index-written", 1));
+    auto status = client->Wait(kLaunchSeconds);
+    ASSERT_TRUE(status == kAborted || status == 0) << client->Describe();
+    const std::string log = ServerLog().substr(before);
+    before = ServerLog().size();
+    for (const auto& name : ChangedInV2()) fetched += Fetches(log, name);
+    if (*status == kAborted) {
+      ++crashes;
+      ExpectNothingHalfWritten();
+    } else {
+      ExpectSampleRanV2(*client);
+    }
+  }
+  EXPECT_GE(crashes, 2);
+  ExpectUpdatedToV2();
+  ExpectNoTemporaryFiles();
+  // No file was fetched again once the index listed it: each changed file once, or twice at most
+  // for those in flight when a launch died.
+  EXPECT_GE(fetched, static_cast<int>(ChangedInV2().size()));
+  EXPECT_LE(fetched, static_cast<int>(ChangedInV2().size()) + crashes * 10);
 }
 
 TEST_F(Road, WithoutANetworkTheClientWaitsAndQuitsCleanly) {

@@ -64,7 +64,7 @@ TEST_F(SettingsAssetTest, MissingAssetLogsOnceAndUsesDefaults) {
 }
 
 TEST_F(SettingsAssetTest, MalformedAssetLogsOnceAndUsesDefaults) {
-  for (const char* text : {"{\"AppName\": \"x\",", "", "not json", "[1, 2]", "42"}) {
+  for (const char* text : {"{\"AppName\": \"x\",", "", "not json", "[1, 2]", "42", "{\"GameFrameRate\": 1e401}"}) {
     SCOPED_TRACE(text);
     GameSettingsAsset::Reset();
     log_.Clear();
@@ -104,6 +104,8 @@ TEST_F(SettingsAssetTest, WrongTypeFieldLogsItsNameAndKeepsItsDefault) {
       {"DebugMode", "yes"},
       {"UpdateMode", 1},
       {"BackgroundSoundVolumeRate", "1"},
+      {"BackgroundSoundVolumeRate", 1e40},  // no 32-bit float holds it
+      {"EffectSoundVolumeRate", -3.5e38},
       {"PreHotPath", nlohmann::json::array()},
   };
   for (const auto& c : cases) {

@@ -74,7 +74,7 @@ std::optional<json> Resources::LoadJson(const std::string& name) const {
   }
   try {
     return json::parse(*bytes);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // parse errors, and numbers no type holds
     Log::Error("Built-in resource " + *path + " is not valid JSON: " + e.what());
     return std::nullopt;
   }

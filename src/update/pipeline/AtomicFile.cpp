@@ -65,14 +65,22 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* e
     ::unlink(tmp.c_str());
     return Fail(error, what, err);
   };
+  // Written in two halves, so that a crash point can stop the process in the middle of a write.
+  const size_t half = bytes.size() / 2;
   size_t off = 0;
+  bool halfPassed = false;
   while (off < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + off, bytes.size() - off);
+    size_t end = off < half ? half : bytes.size();
+    ssize_t n = ::write(fd, bytes.data() + off, end - off);
     if (n < 0) {
       if (errno == EINTR) continue;
       return abandon("cannot write " + tmp);
     }
     off += static_cast<size_t>(n);
+    if (!halfPassed && off >= half) {
+      halfPassed = true;
+      Probe::Hit(probe_point::ReplaceHalf, path);
+    }
   }
   if (::fsync(fd) != 0) return abandon("cannot flush " + tmp);
   if (::close(fd) != 0) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "update/pipeline/AtomicFile.h"
+#include "update/pipeline/Probe.h"
 #include "update/pipeline/FileList.h"
 
 namespace AppFramework::pipeline {
@@ -136,7 +137,9 @@ VerifyResult FileVerifier::Check(const VerifyJob& job) {
       return refuse("MD5 mismatch: received " + *md5 + ", the list says " + job.expectedMd5);
   }
   std::string error;
-  if (!SyncFile(job.tempPath, &error) || !PromoteFile(job.tempPath, job.finalPath, &error)) return refuse(error);
+  if (!SyncFile(job.tempPath, &error)) return refuse(error);
+  Probe::CrashIfNamed(probe_point::BodyWritten, job.finalPath);
+  if (!PromoteFile(job.tempPath, job.finalPath, &error)) return refuse(error);
   r.ok = true;
   return r;
 }

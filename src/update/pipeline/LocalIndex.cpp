@@ -93,7 +93,7 @@ void HotUpdatePipeline::UpdateLocalResInfo(const std::string& resName, bool isWr
   } else if (net) {
     state_.localResInfoDic.Set(*net);
   }
-  if (isWrite) WriteToLocalFile();
+  if (isWrite && WriteToLocalFile()) pipeline::Probe::Hit(pipeline::probe_point::IndexWritten, state_.persistFile);
 }
 
 bool HotUpdatePipeline::WriteToLocalFile() {

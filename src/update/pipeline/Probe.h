@@ -1,5 +1,10 @@
 // Named points of the update where tests stop the engine or take a picture of the disk, to show
-// that an interruption at that moment loses nothing. No effect unless a test installs a hook.
+// that an interruption at that moment loses nothing. No effect unless a test installs a hook, or
+// the process is started with CLIENT_CRASH_POINT naming a point: it then aborts there, as a crash
+// or a pulled plug would stop it.
+//   CLIENT_CRASH_POINT=file-complete  the point's name
+//   CLIENT_CRASH_HIT=3                abort at its third pass (default: the first)
+//   CLIENT_CRASH_DETAIL=files.txt     count only passes whose detail ends with this text
 #pragma once
 #include <functional>
 #include <string_view>
@@ -9,7 +14,10 @@ namespace AppFramework::pipeline {
 struct Probe {
   using Hook = std::function<void(std::string_view point, std::string_view detail)>;
   static void Set(Hook hook);
+  // Main thread: the crash point, then the hook.
   static void Hit(std::string_view point, std::string_view detail = {});
+  // Any thread: the crash point only (hooks run on the main thread).
+  static void CrashIfNamed(std::string_view point, std::string_view detail = {});
 };
 
 // The points the pipeline passes.
@@ -18,8 +26,12 @@ constexpr const char* PackageCopy = "package-copy";           // a package file 
 constexpr const char* StampSaved = "stamp-saved";             // "versiontime.txt" is in place
 constexpr const char* ServerListArriving = "server-list";     // the server's list is arriving
 constexpr const char* FileArriving = "file-arriving";         // bytes of a download are arriving
+constexpr const char* BodyWritten = "body-written";           // a download is whole and checked, not yet renamed
 constexpr const char* FileComplete = "file-complete";         // a file is in place, index not written yet
+constexpr const char* ReplaceHalf = "replace-half";           // half of a replacement's bytes are written
 constexpr const char* ReplaceWritten = "replace-written";     // a replacement is written, not yet renamed
+constexpr const char* IndexWritten = "index-written";         // the download run has written the index
+constexpr const char* ListSaved = "list-saved";               // the server's list is saved, the stamp not yet
 }  // namespace probe_point
 
 }  // namespace AppFramework::pipeline

@@ -1,7 +1,6 @@
 // Resource-folder lookup: up to three gate tries, then the content network's
 // "serverresourcedir.txt" until it answers; the folder string gives the path every later address
 // of the update contains.
-#include <nlohmann/json.hpp>
 
 #include "framework/AppConst.h"
 #include "framework/NotiConst.h"
@@ -10,6 +9,7 @@
 #include "platform/engine/net/WaitForRequest.h"
 #include "services/Lua_NetworkManager.h"
 #include "update/pipeline/FileList.h"
+#include "update/pipeline/GateReply.h"
 #include "update/pipeline/HotUpdatePipeline.h"
 
 namespace AppFramework {
@@ -18,7 +18,6 @@ using engine::Log;
 
 namespace {
 constexpr const char* kGateCommand = "ReqAndroidHotfixSuffix";
-constexpr int kRefusedCode = 9999;
 }  // namespace
 
 void HotUpdatePipeline::StartCheckAndGetServerResDir() {
@@ -67,14 +66,11 @@ void HotUpdatePipeline::GetServerResDirByHttpGet() {
 void HotUpdatePipeline::OnGateReply(int n, int code, const std::string& msg) {
   Log::Warning("code:" + std::to_string(code) + " msg:" + msg);
   if (code != 0) {
-    auto reply = nlohmann::json::parse(msg, nullptr, false);
-    // A refusal needs no folder text; a folder needs both members.
-    bool hasCode = reply.is_object() && reply.contains("code") && reply["code"].is_number_integer();
-    bool usable = hasCode && reply.contains("param") && reply["param"].is_string();
-    if (hasCode && reply["code"].get<long long>() == kRefusedCode) {
+    auto reply = pipeline::ReadGateReply(msg);
+    if (reply.kind == pipeline::GateReply::Kind::Refused) {
       Lua_NetworkManager::AppendLog("DrHtp Error:" + msg + ") end\t");
-    } else if (usable) {
-      InitServerResourceDir(reply["param"].get<std::string>());
+    } else if (reply.kind == pipeline::GateReply::Kind::Folder) {
+      InitServerResourceDir(reply.param);
       host_.SendEvent("GAME_GETRESDIR_HTTP_SUCCESS", "get_res_dir", "http_success_" + std::to_string(n));
       Log::Warning("ServerResourceDir:" + state_.serverResourceDir);
       Lua_NetworkManager::AppendLog("DrHtp OK:" + state_.serverResourceDir + " end\t");

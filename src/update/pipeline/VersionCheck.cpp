@@ -215,6 +215,7 @@ engine::Routine HotUpdatePipeline::SaveUpdate() {
     Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
     co_await engine::WaitForSeconds(kRetryDelay);
   }
+  pipeline::Probe::Hit(pipeline::probe_point::ListSaved, state_.persistFile);
   while (!SaveVersionTime(state_.serverVersionTime)) {
     Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
     co_await engine::WaitForSeconds(kRetryDelay);

@@ -51,6 +51,14 @@ TEST_F(ResourcesTest, BadInputGivesOneClearErrorAndNoObject) {
     EXPECT_TRUE(log_.Contains(c.file)) << "the error names the file";
     EXPECT_FALSE(E().Find(name));
   }
+  // A number no type holds is refused like any other malformed JSON, not thrown at the caller.
+  for (const char* text : {"{\"n\": 1e401}", "{not json"}) {
+    Put("N.json", text);
+    log_.Clear();
+    EXPECT_FALSE(E().resources().LoadJson("N")) << text;
+    EXPECT_EQ(log_.CountLevel(LogLevel::Error), 1) << text;
+    EXPECT_TRUE(log_.Contains("not valid JSON")) << text;
+  }
   EXPECT_FALSE(E().resources().InstantiatePrefab("Missing"));
   EXPECT_FALSE(E().resources().LoadText("../etc/passwd"));
 }

@@ -138,6 +138,37 @@ TEST_F(LocalTest, BadLocalAddresses) {
   }
 }
 
+// An entry whose stored data runs past the size its headers declare is a failed read, not a longer
+// body (the reader would otherwise hand on bytes of the archive's directory).
+TEST_F(LocalTest, EntryLongerThanDeclaredFails) {
+  for (int extra : {1, 40}) {
+    std::string path = (tmp_ / "damaged.apk").string();
+    std::filesystem::remove(path);
+    int err = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    const std::string body = "1700000000";
+    zip_int64_t idx = zip_file_add(z, "assets/versiontime.txt", zip_source_buffer(z, body.data(), body.size(), 0), 0);
+    ASSERT_GE(idx, 0);
+    ASSERT_EQ(zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    // Raise the compressed size in the local header (offset 18) and the central one (offset 20).
+    std::string bytes = ReadFile(path);
+    auto patch = [&](size_t at) {
+      uint32_t v = static_cast<uint32_t>(body.size() + extra);
+      for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    patch(18);
+    size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    patch(central + 20);
+    WriteFile(path, bytes);
+    auto req = Fetch("jar:file://" + path + "!/assets/versiontime.txt");
+    EXPECT_EQ(req->result(), WebRequestResult::ConnectionError) << extra << " " << req->text();
+    EXPECT_EQ(req->error(), "Failed to receive data") << extra;
+  }
+}
+
 TEST_F(LocalTest, ReadsWorkOffline) {
   client_.SetOffline(true);
   EXPECT_EQ(Fetch(Jar("assets/versiontime.txt"))->text(), "1700000000");

@@ -130,7 +130,8 @@ std::optional<std::string> BundleManifest::Build(const std::vector<Input>& bundl
   // Depth-first, post-order: a dependency's own dependencies come before it.
   enum class Mark { None, Visiting, Done };
   json list = json::array();
-  for (auto& [name, input] : byName) {
+  for (auto& [bundleName, input] : byName) {
+    const std::string& name = bundleName;  // lambdas capture a plain reference, not a binding
     std::map<std::string, Mark> marks;
     std::vector<std::string> all;
     std::vector<std::string> path;

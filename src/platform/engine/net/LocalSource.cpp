@@ -81,12 +81,18 @@ class ZipEntrySource : public LocalSource {
   ~ZipEntrySource() override { zip_fclose(file_); }
   long Read(char* buf, size_t capacity) override {
     zip_int64_t n = zip_fread(file_, buf, capacity);
-    return n < 0 ? -1 : static_cast<long>(n);
+    if (n < 0) return -1;
+    // A damaged entry can hold more data than its header declares; that is a read error, never a
+    // longer body.
+    read_ += static_cast<uint64_t>(n);
+    if (read_ > size_) return -1;
+    return static_cast<long>(n);
   }
 
  private:
   std::shared_ptr<zip> archive_;
   zip_file_t* file_;
+  uint64_t read_ = 0;
 };
 
 LocalOpenResult NotFound() {
@@ -121,13 +127,13 @@ LocalOpenResult OpenEntry(const LocalAddress& address, ArchiveCache& archives) {
   if (index < 0) return NotFound();
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0) {
+  if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
     return Failed(std::string("Cannot read archive entry: ") + zip_strerror(archive.get()));
   }
   zip_file_t* file = zip_fopen_index(archive.get(), static_cast<zip_uint64_t>(index), 0);
   if (!file) return Failed(std::string("Cannot read archive entry: ") + zip_strerror(archive.get()));
   LocalOpenResult r;
-  r.source = std::make_unique<ZipEntrySource>(std::move(archive), file, (st.valid & ZIP_STAT_SIZE) ? st.size : 0);
+  r.source = std::make_unique<ZipEntrySource>(std::move(archive), file, st.size);
   return r;
 }
 
