@@ -146,9 +146,11 @@ TEST_F(UpdateNetTest, HostilePackageListFailsTheExtraction) {
     engine::ZipWriter zip;
     std::string list = ReadFile(ServerFile("files.txt")) + "\n" + line;
     int lineCount = static_cast<int>(std::count(list.begin(), list.end(), '\n'));
-    for (auto& e : fs::directory_iterator(ServerFile(""))) {
-      if (!e.is_regular_file() || e.path().filename() == "files.txt") continue;
-      zip.Add("assets/" + e.path().filename().string(), ReadFile(e.path()), false);
+    // Every file of the release, so only the bad line can fail the extraction.
+    for (auto& e : fs::recursive_directory_iterator(ServerFile(""))) {
+      auto name = e.path().lexically_relative(ServerFile("")).generic_string();
+      if (!e.is_regular_file() || name == "files.txt") continue;
+      zip.Add("assets/" + name, ReadFile(e.path()), false);
     }
     zip.Add("assets/files.txt", list, false);
     if (*row.entry) zip.Add(row.entry, "bad", false);  // the list's line alone would fetch it
