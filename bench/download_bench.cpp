@@ -108,7 +108,7 @@ void BM_Download(benchmark::State& state, const std::string& set) {
     o.settingsFile = (dir / "prefs.json").string();
     double rssBefore = 0, seconds = 0;
     long long frames = 0;
-    int frameRate = 0;
+    int frameRate = 0, requestSize = 0;
     size_t wrong = 0;
     {
       engine::Engine engine(o);
@@ -128,6 +128,7 @@ void BM_Download(benchmark::State& state, const std::string& set) {
       UpdateState run;
       HotUpdatePipeline pipeline(*host, run);
       run.serverResourceDir = "v12/r7/";
+      requestSize = run.RequestSize;  // transfers at once, as the update runs them
       run.persistFile = (dir / "persistent/bench/files.txt").string();
       std::vector<std::string> names;
       for (auto& e : list.entries) {
@@ -161,7 +162,7 @@ void BM_Download(benchmark::State& state, const std::string& set) {
     state.counters["bytes_per_second"] = static_cast<double>(totalBytes) / seconds;
     state.counters["frames"] = static_cast<double>(frames);
     state.counters["frame_rate"] = static_cast<double>(frameRate);
-    state.counters["request_size"] = 10;
+    state.counters["request_size"] = static_cast<double>(requestSize);
     state.counters["peak_rss_mb"] = PeakMb();
     state.counters["rss_growth_mb"] = PeakMb() - rssBefore;
   }

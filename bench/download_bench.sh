@@ -90,7 +90,7 @@ if b.get("error_occurred"): sys.exit("download_bench: " + b.get("error_message",
 print(b["real_time"] / 1000.0, b["files_per_second"], b["bytes_per_second"], b["peak_rss_mb"], b["rss_growth_mb"],
       int(b["frame_rate"]), int(b["request_size"]))'
 }
-theirs() {  # set -> seconds
+theirs() {  # set parallel -> seconds
   local out="$WORK/curl-out"
   rm -rf "$out"; mkdir -p "$out"
   awk -F'|' -v base="http://127.0.0.1:$PORT/android/v12/r7/" -v out="$out" \
@@ -98,7 +98,7 @@ theirs() {  # set -> seconds
     "$TREE/$1.list" > "$WORK/curl.cfg"
   local t0 t1
   t0=$(date +%s.%N)
-  curl --parallel --parallel-max 10 -s --no-progress-meter -K "$WORK/curl.cfg" >/dev/null 2>&1 || { echo "curl failed" >&2; exit 1; }
+  curl --parallel --parallel-max "$2" -s --no-progress-meter -K "$WORK/curl.cfg" >/dev/null 2>&1 || { echo "curl failed" >&2; exit 1; }
   t1=$(date +%s.%N)
   python3 -c "print($t1 - $t0)"
 }
@@ -108,7 +108,8 @@ measure() {  # label set -> prints a result line; sets OURS_* and CURL_S
   local set=$2 a=() c=() line
   for _ in $(seq $RUNS); do
     line=$(ours "$set"); a+=("$line")
-    c+=("$(theirs "$set")")
+    # curl runs as many transfers at once as the update does.
+    c+=("$(theirs "$set" "$(echo "$line" | cut -d' ' -f7)")")
   done
   local secs=() ; for l in "${a[@]}"; do secs+=("$(echo "$l" | cut -d' ' -f1)"); done
   OURS_S=$(median "${secs[@]}")
@@ -118,7 +119,12 @@ measure() {  # label set -> prints a result line; sets OURS_* and CURL_S
   done
 }
 
-report() {  # label set
+GOALS_MISSED=0
+goal() {  # description met(1/0)
+  if [ "$2" = 1 ]; then echo "  goal met:     $1"; else echo "  goal NOT met: $1"; GOALS_MISSED=$((GOALS_MISSED + 1)); fi
+}
+
+report() {  # label set -> prints the figures, then "ratio" lines for the goals
   python3 - "$1" "$2" "$OURS_S" "$CURL_S" $OURS_LINE "$TREE/$2.list" <<'PY'
 import sys
 label, which, ours_s, curl_s = sys.argv[1], sys.argv[2], float(sys.argv[3]), float(sys.argv[4])
@@ -132,18 +138,32 @@ print(f"  download run  {ours_s:8.3f} s  {ours_bps / 1048576:8.1f} MB/s  {files 
       f"  peak RSS {float(peak):.1f} MB (+{float(growth):.1f} MB during the run)")
 print(f"  curl          {curl_s:8.3f} s  {curl_bps / 1048576:8.1f} MB/s  {files / curl_s:8.1f} files/s")
 print(f"  ratio to curl {ours_bps / curl_bps:8.2f}x")
+print(f"ratio-curl {ours_bps / curl_bps:.4f}")
 if which == "small":
     cap = int(size) * int(rate)
-    print(f"  ratio to RequestSize x frame rate ({size} x {rate} = {cap} files/s) {files / ours_s / cap:8.2f}x  (goal >= 0.95)")
+    print(f"  ratio to RequestSize x frame rate ({size} x {rate} = {cap} files/s) {files / ours_s / cap:8.2f}x")
+    print(f"ratio-cap {files / ours_s / cap:.4f}")
 PY
 }
+at_least() { python3 -c "import sys; print(1 if float(sys.argv[1]) >= float(sys.argv[2]) else 0)" "$1" "$2"; }
 
 start_nginx
 measure "200 x 1 MB" large
 LARGE_PEAK=$(echo "$OURS_LINE" | cut -d' ' -f4)
-report "200 x 1 MB, loopback" large
-echo "  goal: ratio to curl >= 0.8"
+REQUEST_SIZE=$(echo "$OURS_LINE" | cut -d' ' -f7)
+OUT=$(report "200 x 1 MB, loopback" large)
+echo "$OUT" | grep -v '^ratio-'
+RATIO=$(echo "$OUT" | sed -n 's/^ratio-curl //p')
+goal "large files, verified, at >= 0.8x curl's throughput (${RATIO}x)" "$(at_least "$RATIO" 0.8)"
 measure "2,000 x 4 KB" small
 SMALL_PEAK=$(echo "$OURS_LINE" | cut -d' ' -f4)
-report "2,000 x 4 KB, loopback" small
-python3 -c "print(f'peak memory: {float($LARGE_PEAK):.1f} MB with 1 MB files, {float($SMALL_PEAK):.1f} MB with 4 KB files ({float($LARGE_PEAK) / float($SMALL_PEAK):.2f}x; goal: not growing with the file size)')"
+OUT=$(report "2,000 x 4 KB, loopback" small)
+echo "$OUT" | grep -v '^ratio-'
+RATIO=$(echo "$OUT" | sed -n 's/^ratio-cap //p')
+goal "small files at >= 0.95x of RequestSize x frame rate files per second (${RATIO}x)" "$(at_least "$RATIO" 0.95)"
+python3 -c "print(f'peak memory: {float($LARGE_PEAK):.1f} MB with 1 MB files, {float($SMALL_PEAK):.1f} MB with 4 KB files')"
+# Holding the transfers in flight in memory would cost RequestSize x 1 MB more with the large files.
+GROWTH=$(python3 -c "print(float($LARGE_PEAK) - float($SMALL_PEAK))")
+goal "peak memory not growing with the file size (+${GROWTH} MB with 1 MB files; limit ${REQUEST_SIZE} MB)" \
+  "$(python3 -c "print(1 if $GROWTH < $REQUEST_SIZE else 0)")"
+if [ "$GOALS_MISSED" -ne 0 ]; then echo "download_bench: $GOALS_MISSED goal(s) not met" >&2; exit 1; fi

@@ -155,12 +155,18 @@ TEST_F(QNGameTest, LogSwitch) {
 }
 
 TEST_F(QNGameTest, EditorSwitchesTheLogOnWhenLogModeIsOn) {
-  engine::Log::SetEnabled(false);
-  E().device().isEditor = true;
+  GameSettingsAsset::Get().LogMode = true;
   QN_Game::IsFetching = true;  // InitLogViewer postponed: only the editor's switch acts
-  GameSettingsAsset::Get().LogMode = false;
-  Boot();
-  EXPECT_TRUE(engine::Log::Enabled());
+  for (bool editor : {false, true}) {
+    SCOPED_TRACE(editor ? "editor" : "device");
+    engine::Log::SetEnabled(false);
+    E().device().isEditor = editor;
+    Boot();
+    EXPECT_EQ(engine::Log::Enabled(), editor);
+    engine::Log::SetEnabled(true);
+    if (auto go = E().Find("GameManager")) go->Destroy();
+    E().Step();
+  }
 }
 
 // ---- expansion-file fetch ----

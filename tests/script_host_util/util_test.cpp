@@ -179,17 +179,22 @@ TEST_F(UtilTest, OutOfRangeNumbersThrow) {
 }
 
 TEST_F(UtilTest, RandomStaysInItsRange) {
-  bool sawMin = false;
+  bool sawMin = false, sawMax = false, nearLow = false, nearHigh = false;
   for (int i = 0; i < 2000; ++i) {
     int n = Util::Random(3, 6);
     ASSERT_GE(n, 3);
     ASSERT_LT(n, 6);
     sawMin |= n == 3;
+    sawMax |= n == 5;  // the largest whole number below the exclusive bound
     float f = Util::Random(-1.f, 1.f);
     ASSERT_GE(f, -1.f);
     ASSERT_LE(f, 1.f);
+    nearLow |= f < -0.9f;
+    nearHigh |= f > 0.9f;
   }
   EXPECT_TRUE(sawMin);
+  EXPECT_TRUE(sawMax);
+  EXPECT_TRUE(nearLow && nearHigh) << "the floats do not span their range";
   EXPECT_EQ(Util::Random(5, 5), 5);
 }
 

@@ -8,6 +8,7 @@
 #include "script_host/Lua_LuaManager.h"
 #include "sdk/SDKManager.h"
 #include "services/Lua_TimerManager.h"
+#include "update/pipeline/HotUpdatePipeline.h"
 
 using namespace AppFramework;
 using update_test::UpdateTest;
@@ -145,8 +146,29 @@ TEST_F(GameManagerTest, AddressHelpers) {
     gm->downCount = c.downCount;
     EXPECT_EQ(gm->GetPlatformWebUrl(), c.want) << c.backup << " " << c.downCount;
   }
-  gm->SetServerResourceDir("v1.0.0/r7/");
-  EXPECT_EQ(gm->ServerResourceDir(), "v1.0.0/r7/");
+  // The folder set on the manager is the one the update's file addresses are built with.
+  struct QuietHost : UpdateHost {
+    explicit QuietHost(engine::Component& owner) : owner(owner) {}
+    engine::Component& RoutineOwner() override { return owner; }
+    void SendMessage(const std::string&, MessageBody) override {}
+    std::string Text(const std::string& dWord, const std::string&) override { return dWord; }
+    void SendEvent(const std::string&, const std::string&, const std::string&) override {}
+    void TrackStartStep(int) override {}
+    void FirstRunReport(const std::string&) override {}
+    Lua_NetworkManager* NetManager() override { return nullptr; }
+    void SendNetErr() override {}
+    bool HasPendingCheck() override { return false; }
+    void ProcessIsNeedUpdateRes(int) override {}
+    void OnResourceInited() override {}
+    void OnStopped(const std::string&) override {}
+    engine::Component& owner;
+  } host(*gm);
+  HotUpdatePipeline pipeline(host, gm->State());
+  for (const char* dir : {"v1.0.0/r7/", "v1.0.1/r8/"}) {
+    gm->SetServerResourceDir(dir);
+    gm->downCount = 1;
+    EXPECT_EQ(pipeline.GetUpdatePath("ui/a b.txt", "42"), "http://a/android/" + std::string(dir) + "ui/a%20b.txt?v=42");
+  }
 }
 
 // ---- script hooks, with real Lua functions ----

@@ -1,6 +1,7 @@
 // The loading panel: its parts and texts, the status and progress messages, the per-file fill with its
 // threshold, flavour texts and stall animation, the restart prompt, the end of the update and the close.
 #include <filesystem>
+#include <functional>
 
 #include "UpdateFixture.h"
 #include "framework/Controller.h"
@@ -215,10 +216,26 @@ TEST_F(LoadingPanelTest, RestartPromptAndItsButtons) {
   E().Step();
   sdk_test::ActivityRecorder activity;
 
+  // What a tip could change: the panel's objects, the stall timer, the calls to the Android side.
+  std::function<void(const engine::GameObject&, std::string&)> flags = [&](const engine::GameObject& go, std::string& out) {
+    out += go.name() + (go.activeSelf() ? "+" : "-") + ";";
+    for (auto& child : go.children()) flags(*child, out);
+  };
+  auto panel = view->tipTf;
+  while (panel->parent()) panel = panel->parent();
+  auto picture = [&] {
+    std::string out;
+    flags(*panel, out);
+    return out + std::to_string(Lua_GameManager::downNormalTime) + ";" + std::to_string(activity.Calls().size());
+  };
+  std::string hidden = picture();
   Send("UpdateTip");
   EXPECT_TRUE(view->tipTf->activeSelf());
+  std::string shown = picture();
+  EXPECT_NE(shown, hidden);
+  E().RunFor(1.0);
   Send("UpdateTip");  // already shown: nothing changes
-  EXPECT_TRUE(view->tipTf->activeSelf());
+  EXPECT_EQ(picture(), shown);
 
   view->sureBtn->Click();
   EXPECT_EQ(activity.Calls(), (std::vector<sdk_test::Call>{{"restartGame", {}}}));

@@ -29,20 +29,28 @@ TEST_F(UpdateNetTest, ServerFaultsEndInACorrectUpdate) {
   auto v2 = Pack("v2", 1002, ChangedContent());
   const std::string target = "art/big";  // 300 KB, changed in the second release
   const FaultCase cases[] = {
-      {"status 404", {Status(404)}, false, 2, 1, "Error:", 0},
-      {"status 500", {Status(500)}, false, 2, 1, "Error:", 0},
-      {"status 503", {Status(503)}, false, 2, 1, "Error:", 0},
-      {"connection refused by the backup", {Status(503)}, true, 2, 2, "下载失败:art/big", 0},
-      {"reset in the middle of the body", {Do(Fault::ResetMidBody)}, false, 2, 1, "Error:", 0},
-      {"headers, then silence until the time-out", {Do(Fault::Silence)}, false, 2, 1, "Request timeout", 0},
-      {"truncated body with a length", {Do(Fault::TruncatedWithLength)}, false, 2, 1, "Error:", 0},
-      {"truncated body without a length", {Do(Fault::TruncatedNoLength)}, false, 2, 1, "size mismatch", 0},
-      {"one byte flipped", {Do(Fault::FlipByte)}, false, 2, 1, "MD5 mismatch", 0},
-      {"an HTML page with status 200", {Do(Fault::Html200)}, false, 2, 1, "size mismatch", 0},
-      {"an empty body", {Do(Fault::Empty200)}, false, 2, 1, "size mismatch", 0},
+      {"status 404", {Status(404)}, false, 2, 1, "Error:HTTP/1.1 404", 0},
+      {"status 500", {Status(500)}, false, 2, 1, "Error:HTTP/1.1 500", 0},
+      {"status 503", {Status(503)}, false, 2, 1, "Error:HTTP/1.1 503", 0},
+      {"connection refused by the backup", {Status(503)}, true, 2, 2, "Error:Cannot connect to destination host", 0},
+      {"reset in the middle of the body", {Do(Fault::ResetMidBody)}, false, 2, 1, "Error:Failed to receive data", 0},
+      {"headers, then silence until the time-out", {Do(Fault::Silence)}, false, 2, 1, "Error:Request timeout", 0},
+      {"truncated body with a length", {Do(Fault::TruncatedWithLength)}, false, 2, 1, "Error:Failed to receive data", 0},
+      {"truncated body without a length", {Do(Fault::TruncatedNoLength)}, false, 2, 1, "Error:size mismatch", 0},
+      {"one byte flipped", {Do(Fault::FlipByte)}, false, 2, 1, "Error:MD5 mismatch", 0},
+      {"an HTML page with status 200", {Do(Fault::Html200)}, false, 2, 1, "Error:size mismatch", 0},
+      {"an empty body", {Do(Fault::Empty200)}, false, 2, 1, "Error:size mismatch", 0},
       {"silence three times: the restart prompt once, 120 s after the last finished file",
-       {Do(Fault::Silence), Do(Fault::Silence), Do(Fault::Silence)}, false, 4, 3, "Request timeout", 1},
+       {Do(Fault::Silence), Do(Fault::Silence), Do(Fault::Silence)}, false, 4, 3, "Error:Request timeout", 1},
+      // The retry waits for its body (HoldBody) while the test looks at the final name.
+      {"one byte flipped, the retry held", {Do(Fault::FlipByte), Do(Fault::HoldBody)}, false, 2, 1, "Error:MD5 mismatch", 0},
+      {"an HTML page, the retry held", {Do(Fault::Html200), Do(Fault::HoldBody)}, false, 2, 1, "Error:size mismatch", 0},
+      {"an empty body, the retry held", {Do(Fault::Empty200), Do(Fault::HoldBody)}, false, 2, 1, "Error:size mismatch", 0},
+      {"truncated without a length, the retry held", {Do(Fault::TruncatedNoLength), Do(Fault::HoldBody)}, false, 2, 1,
+       "Error:size mismatch", 0},
+      {"status 503, the retry held", {Status(503), Do(Fault::HoldBody)}, false, 2, 1, "Error:HTTP/1.1 503", 0},
   };
+  const std::string oldCopy = ReadFile(v1 / "server/android/v12/r7" / target);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FreshRow(v1, v2);
@@ -73,6 +81,15 @@ TEST_F(UpdateNetTest, ServerFaultsEndInACorrectUpdate) {
     });
 
     auto& host = Launch();
+    bool heldRetry = false;
+    for (auto& step : c.steps) heldRetry |= step.fault == Fault::HoldBody;
+    if (heldRetry) {
+      // The refused bytes are gone and the retry waits: the final name still holds the old copy.
+      ASSERT_TRUE(RunUntil([&] { return plan_->arrived.IsOpen(); }, 600)) << "the retry never came";
+      EXPECT_EQ(engine::Md5Hex(ReadFile(std::filesystem::path(Writable()) / target)), engine::Md5Hex(oldCopy))
+          << "a refused file was moved onto its final name";
+      plan_->release.Open();
+    }
     ASSERT_TRUE(RunUntilEnd()) << "the update did not end";
     plan_->release.Open();
     pl::Probe::Set({});

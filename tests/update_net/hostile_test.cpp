@@ -1,5 +1,7 @@
 // Hostile and odd file lists: a name is used as a path only inside the writable folder; lines that
 // cannot be checked are refused, each logged once, and the rest of the update goes on.
+#include <algorithm>
+
 #include "UpdateFixture.h"
 #include "platform/engine/bundle/Md5.h"
 #include "platform/engine/bundle/ZipWriter.h"
@@ -123,26 +125,44 @@ TEST_F(UpdateNetTest, HostileAndOddServerLists) {
 // extraction and stops the update there.
 TEST_F(UpdateNetTest, HostilePackageListFailsTheExtraction) {
   auto v1 = Pack("v1", 1001, BaseContent());
-  const char* lines[] = {"../x|0123456789abcdef0123456789abcdef|3", "/abs/x|0123456789abcdef0123456789abcdef|3",
-                         "ok.txt|0123456789abcdef0123456789abcdef|3x", "only|two"};
-  for (const char* line : lines) {
+  struct PackageLine {
+    const char* line;
+    const char* entry;   // a real package entry where the name points ("" = none)
+    const char* reason;  // why the list is refused
+  };
+  const PackageLine rows[] = {
+      {"../x|0123456789abcdef0123456789abcdef|3", "assets/../x", "dot segment in name"},
+      {"a/../../x|0123456789abcdef0123456789abcdef|3", "assets/a/../../x", "dot segment in name"},
+      {"./x|0123456789abcdef0123456789abcdef|3", "assets/./x", "dot segment in name"},
+      {"/abs/x|0123456789abcdef0123456789abcdef|3", "assets//abs/x", "absolute name"},
+      {"ok.txt|0123456789abcdef0123456789abcdef|3x", "assets/ok.txt", "size is not a decimal number"},
+      {"only|two", "", "needs name, MD5 and size"},
+  };
+  for (const auto& row : rows) {
+    const char* line = row.line;
     SCOPED_TRACE(line);
     FreshRow(v1, v1);  // the package is replaced below
     WriteFile(tmp_ / "persistent/x", "sentinel");
     engine::ZipWriter zip;
     std::string list = ReadFile(ServerFile("files.txt")) + "\n" + line;
-    for (auto& e : fs::directory_iterator(ServerFile(""))) {
-      if (!e.is_regular_file() || e.path().filename() == "files.txt") continue;
-      zip.Add("assets/" + e.path().filename().string(), ReadFile(e.path()), false);
+    int lineCount = static_cast<int>(std::count(list.begin(), list.end(), '\n'));
+    // Every file of the release, so only the bad line can fail the extraction.
+    for (auto& e : fs::recursive_directory_iterator(ServerFile(""))) {
+      auto name = e.path().lexically_relative(ServerFile("")).generic_string();
+      if (!e.is_regular_file() || name == "files.txt") continue;
+      zip.Add("assets/" + name, ReadFile(e.path()), false);
     }
     zip.Add("assets/files.txt", list, false);
+    if (*row.entry) zip.Add(row.entry, "bad", false);  // the list's line alone would fetch it
     std::string bytes, why;
     ASSERT_TRUE(zip.Finish(bytes, why)) << why;
     WriteFile(tmp_ / "client.apk", bytes);
 
     auto& host = Launch();
-    RunUntil([&] { return false; }, 5);
+    ASSERT_TRUE(RunUntil([&] { return !host.stopReason.empty() || host.Ended(); }, 120)) << "the update neither stopped nor ended";
     EXPECT_FALSE(host.Ended());
+    EXPECT_TRUE(log_.Contains(std::string("files.txt line ") + std::to_string(lineCount + 1) + ": " + row.reason))
+        << row.reason;
     EXPECT_EQ(host.stopReason, "the packaged resources could not be extracted");
     EXPECT_TRUE(log_.Contains("解包失败"));
     EXPECT_NE(std::find(host.events.begin(), host.events.end(), "GAME_UNZIP_FAILED|unzip|unzip_failed"), host.events.end());

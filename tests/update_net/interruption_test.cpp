@@ -1,6 +1,8 @@
 // Stops at named moments of an update, with the disk left exactly as it was at that moment (as a
 // crash would leave it); a fresh engine on the same folders resumes from the index, fetches no file
 // the index already listed, and ends with every file matching the server's list.
+#include <algorithm>
+
 #include "UpdateFixture.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/engine/bundle/Md5.h"
@@ -93,6 +95,16 @@ TEST_F(UpdateNetTest, InterruptedUpdatesResumeFromTheIndex) {
     std::map<std::string, std::string> packageMd5;
     for (auto& e : pl::ReadFileList(ReadFile(v1 / "server/android/v12/r7/files.txt"), pl::ListKind::Server).entries)
       packageMd5[e.name] = e.md5;
+    // Every file of either release present in the crash image is one release's version, whole.
+    std::map<std::string, std::vector<std::string>> allowed;
+    for (auto* md5s : {&packageMd5, &serverMd5})
+      for (auto& [name, md5] : *md5s) allowed[name].push_back(md5);
+    for (auto& [name, md5s] : allowed) {
+      fs::path file = fs::path(Writable()) / name;
+      if (!fs::exists(file)) continue;
+      std::string got = engine::Md5Hex(ReadFile(file));
+      EXPECT_NE(std::find(md5s.begin(), md5s.end(), got), md5s.end()) << name << " is neither release's version";
+    }
     std::vector<std::string> finished;
     int changedListed = 0;
     fs::path index = fs::path(Writable()) / "files.txt";

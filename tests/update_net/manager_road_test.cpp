@@ -37,7 +37,7 @@ struct RoadCase {
   const char* stamp;    // the writable stamp before the launch ("" = first launch)
   int downloads;        // release files fetched
   std::vector<int> heard;  // what the script check's function heard
-  bool offlineFirst;       // the check starts without a network, which returns 3 s later
+  bool offlineFirst;       // the check starts without a network, which returns once it heard 2 twice
 };
 
 TEST_F(UpdateNetTest, TheManagerRunsTheStages) {
@@ -70,7 +70,8 @@ TEST_F(UpdateNetTest, TheManagerRunsTheStages) {
       if (c.offlineFirst) E().set_reachability(engine::NetworkReachability::NotReachable);
       gm->GetIsNeedUpdateRes(lua.GetFunction("check"));
       if (c.offlineFirst) {
-        RunUntil([] { return false; }, 3);
+        // Offline, the check reports "no network" twice before the network returns.
+        ASSERT_TRUE(RunUntil([&] { return lua.GetTable("answers").Length() >= 2; }, 60));
         EXPECT_TRUE(gm->_onIsNeedUpdateRes);  // kept for the final answer
         E().set_reachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
       }

@@ -1,15 +1,15 @@
-// The writable folder refuses writes (read-only, or full): finished files and the index stay valid,
-// the failing file never appears under its final name half written, and the update completes once
-// the disk takes writes again. Running as root the folder is a tmpfs of its own, remounted
-// read-only or filled up; otherwise read-only is a permission change and the full disk is skipped.
-#include <sys/statvfs.h>
-#include <unistd.h>
+// The writable folder refuses writes (a temporary name taken by a folder, or a write cut short by
+// the file-size limit): finished files and the index stay valid, the failing file never appears
+// under its final name half written, and the update completes once writes are taken again. The
+// refusals hold for every user, root included, and need no mount.
+#include <sys/resource.h>
 
-#include <cstdlib>
+#include <csignal>
 
 #include "UpdateFixture.h"
 #include "platform/engine/bundle/Md5.h"
 #include "support/TempDir.h"
+#include "update/pipeline/AtomicFile.h"
 #include "update/pipeline/FileList.h"
 #include "update/pipeline/Probe.h"
 
@@ -20,61 +20,72 @@ namespace fs = std::filesystem;
 namespace pl = AppFramework::pipeline;
 using testing_support::ReadFile;
 
-bool Run(const std::string& cmd) { return std::system((cmd + " 2>/dev/null").c_str()) == 0; }
+// A folder (not empty, so no unlink or rmdir takes it away) where a file must be written.
+void Block(const std::string& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  fs::create_directories(fs::path(path) / "taken");
+}
+void Unblock(const std::string& path) { fs::remove_all(path); }
 
-// The persistent folder as a tmpfs of its own (root), unmounted at the end.
-class Volume {
+// Writes past `bytes` into any file fail with EFBIG (the signal that would end the process is
+// ignored meanwhile); Lift restores the limit.
+class WriteLimit {
  public:
-  explicit Volume(fs::path dir) : dir_(std::move(dir)) {
-    fs::create_directories(dir_);
-    mounted_ = geteuid() == 0 && Run("mount -t tmpfs -o size=4m tmpfs '" + dir_.string() + "'");
+  bool Set(rlim_t bytes) {
+    if (set_) return true;
+    if (getrlimit(RLIMIT_FSIZE, &saved_) != 0) return false;
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    set_ = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    if (!set_) std::signal(SIGXFSZ, previous_);
+    return set_;
   }
-  ~Volume() {
-    if (mounted_) Run("umount -l '" + dir_.string() + "'");
+  void Lift() {
+    if (!set_) return;
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+    set_ = false;
   }
-  bool mounted() const { return mounted_; }
-  bool SetReadOnly(bool ro, const fs::path& writable) {
-    if (mounted_) return Run(std::string("mount -o remount,") + (ro ? "ro" : "rw") + " '" + dir_.string() + "'");
-    std::error_code ec;
-    auto perms = ro ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all;
-    fs::permissions(writable, perms, ec);
-    for (auto& e : fs::recursive_directory_iterator(writable, ec))
-      if (e.is_directory()) fs::permissions(e.path(), perms, ec);
-    return !ec;
-  }
-  // Leaves about `leave` bytes free.
-  bool Fill(size_t leave) {
-    struct statvfs st{};
-    if (statvfs(dir_.c_str(), &st) != 0) return false;
-    uint64_t free = static_cast<uint64_t>(st.f_bavail) * st.f_frsize;
-    if (free <= leave) return true;
-    testing_support::WriteFile(dir_ / "filler", std::string(free - leave, 'f'));
-    return true;
-  }
-  void Unfill() { fs::remove(dir_ / "filler"); }
+  ~WriteLimit() { Lift(); }
 
  private:
-  fs::path dir_;
-  bool mounted_ = false;
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_DFL;
+  bool set_ = false;
 };
 
-enum class Breakage { ReadOnlyBetweenFiles, ReadOnlyAtLastIndexWrite, FullWhileAFileArrives };
+enum class Breakage { TakenBetweenFiles, TakenAtLastIndexWrite, CutShortWhileAFileArrives };
 
 struct StorageCase {
   const char* what;
   Breakage breakage;
-  bool needsRoot;
+  const char* reason;  // a log line showing the refusal
 };
 
-TEST_F(UpdateNetTest, StorageFaultsKeepWhatIsDone) {
+class StorageTest : public UpdateNetTest {
+ protected:
+  void RunCases(std::initializer_list<StorageCase> cases);
+};
+
+TEST_F(StorageTest, StorageFaultsKeepWhatIsDone) {
+  RunCases({
+      {"the file's temporary name taken while it waits for its body", Breakage::TakenBetweenFiles, "Cannot write file"},
+      {"the temporary names taken at the last index write, then at the final save", Breakage::TakenAtLastIndexWrite,
+       "SaveVersion: "},
+  });
+}
+
+TEST_F(StorageTest, WriteCutShortWhileAFileArrivesKeepsWhatIsDone) {
+  RunCases({{"the disk stops taking bytes part way through a file", Breakage::CutShortWhileAFileArrives,
+             "File too large"}});
+}
+
+void StorageTest::RunCases(std::initializer_list<StorageCase> cases) {
   auto v1 = Pack("v1", 1001, BaseContent());
   auto v2 = Pack("v2", 1002, ChangedContent());
   const std::string held = "art/big";
-  const StorageCase cases[] = {
-      {"read-only while a file waits for its body", Breakage::ReadOnlyBetweenFiles, false},
-      {"read-only at the last index write, then at the final save", Breakage::ReadOnlyAtLastIndexWrite, false},
-      {"disk full while a file arrives", Breakage::FullWhileAFileArrives, true},
-  };
   std::map<std::string, std::string> packageMd5, serverMd5;
   for (auto& e : pl::ReadFileList(ReadFile(v1 / "server/android/v12/r7/files.txt"), pl::ListKind::Server).entries)
     packageMd5[e.name] = e.md5;
@@ -84,38 +95,46 @@ TEST_F(UpdateNetTest, StorageFaultsKeepWhatIsDone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     FreshRow(v1, v2);
-    Volume volume(tmp_ / "persistent");
-    if (c.needsRoot && !volume.mounted()) {
-      std::printf("[  SKIPPED ] %s: needs root to mount a small tmpfs\n", c.what);
-      continue;
-    }
+    WriteLimit limit;
+    const std::string heldTemp = pl::TempPathFor(Writable() + held);
+    const std::vector<std::string> saves = {pl::TempPathFor(Writable() + "files.txt"),
+                                            pl::TempPathFor(Writable() + "versiontime.txt")};
     int completed = 0;
     bool broken = false;
     const size_t toFetch = 7;
-    if (c.breakage != Breakage::ReadOnlyAtLastIndexWrite) plan_->SetFaults(ServerPath(held), {Do(Fault::HoldBody)});
+    if (c.breakage != Breakage::TakenAtLastIndexWrite) plan_->SetFaults(ServerPath(held), {Do(Fault::HoldBody)});
     pl::Probe::Set([&](std::string_view point, std::string_view detail) {
       if (point == pl::probe_point::FileComplete) ++completed;
-      if (c.breakage == Breakage::ReadOnlyAtLastIndexWrite && !broken && point == pl::probe_point::ReplaceWritten &&
+      if (c.breakage == Breakage::TakenAtLastIndexWrite && !broken && point == pl::probe_point::ReplaceWritten &&
           detail == Writable() + "files.txt" && completed == static_cast<int>(toFetch)) {
-        broken = volume.SetReadOnly(true, Writable());  // nothing is open for writing now
-        if (!broken) ADD_FAILURE() << "remount failed at the last index write";
+        for (auto& path : saves) Block(path);  // the index just written is not renamed into place
+        broken = true;
       }
     });
 
     Launch();
-    if (c.breakage != Breakage::ReadOnlyAtLastIndexWrite) {
+    if (c.breakage != Breakage::TakenAtLastIndexWrite) {
       // Everything else done, the held file's body not yet begun: nothing is open for writing.
       ASSERT_TRUE(RunUntil([&] { return plan_->arrived.IsOpen() && completed == static_cast<int>(toFetch) - 1; }, 120));
-      if (c.breakage == Breakage::FullWhileAFileArrives) broken = volume.Fill(100 * 1024);
-      else broken = volume.SetReadOnly(true, Writable());
+      if (c.breakage == Breakage::CutShortWhileAFileArrives) {
+        broken = limit.Set(64 * 1024);  // the held file is 300 KB
+        ASSERT_TRUE(broken) << "the file-size limit could not be set";
+      } else {
+        Block(heldTemp);
+        broken = true;
+      }
       plan_->release.Open();
     }
     // A few refused tries (of the file, or of the final save).
     auto refusals = [&] { return log_.Count("下载失败:" + held) + log_.Count("SaveVersion: "); };
     log_.Clear();
-    ASSERT_TRUE(RunUntil([&] { return broken && refusals() >= 3; }, 120)) << "the disk never refused";
+    bool refused = RunUntil([&] { return broken && refusals() >= 3; }, 120);
     RunUntil([] { return false; }, 3);
-    EXPECT_FALSE(host_->Ended());
+    bool endedMeanwhile = host_->Ended();
+    // Nothing runs between frames; the test's own output (perhaps a file past the limit) is written again.
+    limit.Lift();
+    ASSERT_TRUE(refused) << "the disk never refused";
+    EXPECT_FALSE(endedMeanwhile);
 
     // While the disk refuses: the index on disk is whole, and every file it lists is right.
     std::string index = ReadFile(fs::path(Writable()) / "files.txt");
@@ -133,15 +152,16 @@ TEST_F(UpdateNetTest, StorageFaultsKeepWhatIsDone) {
     std::string heldMd5 = engine::Md5Hex(ReadFile(fs::path(Writable()) / held));
     EXPECT_TRUE(heldMd5 == packageMd5[held] || heldMd5 == serverMd5[held]) << heldMd5;
     EXPECT_EQ(ReadFile(fs::path(Writable()) / "versiontime.txt"), "1001");
+    EXPECT_TRUE(log_.Contains(c.reason)) << c.reason;
 
-    if (c.breakage == Breakage::FullWhileAFileArrives) volume.Unfill();
-    else volume.SetReadOnly(false, Writable());
+    Unblock(heldTemp);
+    for (auto& path : saves) Unblock(path);
     ASSERT_TRUE(RunUntilEnd()) << "the update did not complete once the disk took writes again";
     pl::Probe::Set({});
     ExpectWritableMatches(ServerList());
     EXPECT_EQ(ReadFile(fs::path(Writable()) / "files.txt"), ServerList());
     EXPECT_EQ(ReadFile(fs::path(Writable()) / "versiontime.txt"), "1002");
-    RestartEngine();  // nothing may hold files on the volume when it goes
+    RestartEngine();
   }
 }
 

@@ -60,7 +60,8 @@ TEST(SettingsStore, BrokenFileIsLoggedAndKeepsLastGoodValues) {
 }
 
 TEST(SettingsStore, SaveIntoUnwritableFolderFailsCleanly) {
-  if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  // A folder where the temporary file must go: refused for every user, root included.
+  LogCapture log;
   TempDir tmp;
   auto dir = tmp / "ro";
   std::filesystem::create_directories(dir);
@@ -70,10 +71,16 @@ TEST(SettingsStore, SaveIntoUnwritableFolderFailsCleanly) {
     s.SetInt("a", 1);
     ASSERT_TRUE(s.Save());
   }
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  SettingsStore s(file);
-  s.SetInt("a", 2);
-  EXPECT_FALSE(s.Save());
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-  EXPECT_EQ(SettingsStore(file).GetInt("a"), 1);
+  auto blocker = dir / "prefs.json.tmp";
+  std::filesystem::create_directories(blocker / "inside");
+  {
+    SettingsStore s(file);
+    s.SetInt("a", 2);
+    EXPECT_FALSE(s.Save());
+    EXPECT_TRUE(log.Contains("Settings store save failed"));
+    EXPECT_EQ(SettingsStore(file).GetInt("a"), 1) << "the saved file is untouched";
+    EXPECT_TRUE(std::filesystem::is_directory(blocker / "inside"));
+    std::filesystem::remove_all(blocker);
+  }  // the store saves its change as it goes, now that the folder takes it
+  EXPECT_EQ(SettingsStore(file).GetInt("a"), 2);
 }

@@ -302,10 +302,19 @@ TEST_F(ScriptFrameTest, DestroyedHostStopsRoutines) {
 }
 
 TEST_F(ScriptFrameTest, ClosedStateWhileWaiting) {
-  Run("StartCoroutine(function() WaitForSeconds(1); x = 1 end); WaitForSeconds(1, function() y = 1 end)");
+  Run("driven = WrapLuaCoroutine(function() WaitForSeconds(1); x = 1 end); StartCoroutine(driven);"
+      "waiting = WaitForSeconds(1, function() y = 1 end)");
+  std::vector<std::weak_ptr<luab::detail::RoutineShared>> routines;
+  for (const char* name : {"driven", "waiting"}) {
+    lua_getglobal(lua_.L(), name);
+    routines.push_back(luab::Stack<luab::ScriptRoutine>::Get(lua_.L(), -1).shared());
+    lua_pop(lua_.L(), 1);
+  }
+  size_t logged = log_.Lines().size();
   lua_.Close();
   engine_->RunFor(2);  // the routines find their state gone and end quietly
-  SUCCEED();
+  for (auto& r : routines) EXPECT_TRUE(r.expired()) << "a routine outlived its state";
+  EXPECT_EQ(log_.Lines().size(), logged) << log_.Lines().back().text;
 }
 
 TEST_F(ScriptFrameTest, WrappedCoroutineRunsAsAnEngineRoutine) {
