@@ -12,6 +12,9 @@ class NotifyTest : public SDKScriptTest {
   void SetUp() override {
     SDKScriptTest::SetUp();
     UseKind(3);  // the currency answer then comes from the Android side
+    // The plain adapter: these requests only store their functions for the answers under test.
+    AppFramework::SDKAdapters::SetFactoryForTests(
+        [](AppFramework::SDKType) { return std::make_shared<AppFramework::SDKBase>(); });
     StartSdk();
     ASSERT_TRUE(Run(R"(
       hits = {}
