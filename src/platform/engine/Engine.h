@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -46,7 +47,9 @@ class Engine {
   static Engine* TryCurrent();
 
   // ---- frame loop ----
-  void Step();                        // one frame
+  // One frame. With the manual clock it first waits for the background work and the web requests
+  // under way (WebClient::WaitSettled), so simulated time never runs ahead of real-thread work.
+  void Step();
   void RunFrames(int n);
   void RunFor(double seconds);        // steps frames until this much engine time has passed
   bool RunUntil(const std::function<bool()>& done, double limitSeconds);  // true when done() became true
@@ -95,6 +98,7 @@ class Engine {
   TweenManager& tweens();
   QualitySettings& quality();
   WebClient& web();  // web requests; stepped once per frame before Update
+  BackgroundWork& background() { return background_; }
   FrameBuffer& frameBuffer();  // the screen as drawn, screen-sized RGBA
   // Called when reachability is read, so tests can switch the network at run time.
   NetworkReachability reachability() const { return options_.device.internetReachability; }
@@ -120,6 +124,7 @@ class Engine {
   void SweepRoutines();
   void DestroyObjectNow(const std::shared_ptr<Object>& obj);
   void AdvanceClock();
+  void SettleBackground();
 
   EngineOptions options_;
   double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, fixedAccumulator_ = 0, fixedTime_ = 0;
@@ -161,6 +166,7 @@ class Engine {
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<QualitySettings> quality_;
   std::unique_ptr<WebClient> web_;
+  BackgroundWork background_;
   std::unique_ptr<FrameBuffer> frameBuffer_;
   Engine* previous_ = nullptr;
 };
