@@ -114,43 +114,20 @@ class TarnHWSDKiOS : public IOSShell {
   static std::string& ADJUSTAPPTOKEN() { return VellHWSDK_IOS::ADJUSTAPPTOKEN(); }
   static std::string& ADJUSTEVENTTOKEN() { return VellHWSDK_IOS::ADJUSTEVENTTOKEN(); }
 
-  void SDKInit(SDKManager* sdkmgr) override { SDKBase::SDKInit(sdkmgr); }
   std::string GetGamePublishChannel() override { return CHANNEL_ID; }
-  std::string GetAppID() override { return ""; }
   void SDKSubGameDataWithType(int32_t tp, const std::string& eID, const std::string& val1,
                               const std::string& val2) override;
-  void SDKLogin(int32_t) override {}
-  void SDKLogout() override {}
-  void SubmitRole(const luab::TableRef&) override {}
-  void SDKPay(const luab::TableRef&, int32_t) override {}
-  void SDKCurrency(const std::string&, int32_t) override {}
-  void SDKBind(int32_t) override {}
-  void SDKSetLangue(const std::string&) override {}
-  void CustomerService(const luab::TableRef&) override {}
-  void RemoveAccount(const luab::TableRef&) override {}
-  void SDKGameCenter(const std::string&) override {}
-  void SDKAIHelp(const std::string&, const std::string&, const std::string&) override {}
-  void ShowExitDialog() {}
-  void Auth() {}
-  void Pay(const luab::TableRef&) {}
-  using SDKBase::SDKPay;
 };
 
+// The channel keeps the default (the empty text).
 class DLVHWSDK_IOS : public IOSShell {
  public:
-  void SDKInit(SDKManager* sdkmgr) override { SDKBase::SDKInit(sdkmgr); }
   void AppleLoginInit() {}
   void AppleLogin() {}
-  void SDKLogin(int32_t) override {}
-  void SDKLogout() override {}
-  void SubmitRole(const luab::TableRef&) override {}
   void SDKInitPay() override {}
-  void SDKCurrency(const std::string&, int32_t) override {}
-  void SDKPay(const luab::TableRef&, int32_t) override {}
   void SDKAdjustEvent(const std::string&) override {}
   void SDKCustomAdjustEvent(const std::string&, const std::string&, const std::string&) override {}
   void Pay(const luab::TableRef&, int32_t) {}
-  using SDKBase::SDKPay;
 
   // A failed Apple login: the manager answers the pending login with code "0" and the text.
   void LoginFail(const std::string& msg);

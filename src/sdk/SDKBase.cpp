@@ -1,6 +1,7 @@
 #include "sdk/SDKBase.h"
 
 #include "platform/android/Proxy.h"
+#include "platform/engine/Browser.h"
 #include "platform/engine/Log.h"
 #include "platform/lua/Error.h"
 #include "sdk/GameActivity.h"
@@ -26,8 +27,13 @@ std::string SDKBase::ActivityText(const std::string& method) { return GameActivi
 void SDKBase::OpenCommunityLink(const luab::TableRef& info) {
   SDKPayload fields(info);  // a missing table is a script error before the call
   const std::optional<std::string> url = fields.Text("url");
-  const bool opened = GameActivity::CallBool("startActivity", {android::Value::String(url)});
   auto callback = info.Get<luab::Value>("callback");
+  bool opened = false;
+  // Only web addresses are opened: a script's text could otherwise start any activity the link names.
+  if (url && engine::Browser::IsWebAddress(*url))
+    opened = GameActivity::CallBool("startActivity", {android::Value::String(url)});
+  else
+    engine::Log::Error("JoinGroup: the url is not an http or https address; nothing opened");
   engine::Log::Info(opened ? "True" : "False");
   if (const auto* f = callback.AsFunction()) f->CallChecked(opened);
 }

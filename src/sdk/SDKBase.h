@@ -73,8 +73,9 @@ class SDKBase {
   static void CallSdkApi(const std::string& className, const std::string& api, const android::Args& param = {});
   // The game activity's String method without arguments (null gives "").
   static std::string ActivityText(const std::string& method);
-  // The community link: the activity's "startActivity"(info.url) (a missing url passes null); its
-  // boolean result is logged and passed to info.callback when the table has one.
+  // The community link: the activity's "startActivity"(info.url) when the url is an http or https
+  // address (otherwise nothing is opened and the result is false); the result is logged and passed
+  // to info.callback when the table has one.
   static void OpenCommunityLink(const luab::TableRef& info);
 
   // Not owned: the manager owns the adapter, never the reverse.

@@ -60,11 +60,30 @@ class VellSDK : public SDKBase {
   using SDKBase::SDKPay;
 };
 
-// The operations every iOS shell shares: SDKInit stores the manager (the default), the channel is
-// CHANNEL_ID, the app id the empty text, and nothing else reaches any SDK.
+// What every iOS shell shares in this build: SDKInit stores the manager (the default), the app id
+// is the empty text, and no request reaches any SDK, so none is carried.
 class IOSShell : public SDKBase {
  public:
+  void SDKInit(SDKManager* sdkmgr) override { SDKBase::SDKInit(sdkmgr); }
+  std::string GetAppID() override { return ""; }
+  void SDKLogin(int32_t) override {}
+  void SDKLogout() override {}
+  void SubmitRole(const luab::TableRef&) override {}
+  void SDKPay(const luab::TableRef&, int32_t) override {}
+  void SDKCurrency(const std::string&, int32_t) override {}
+  void SDKBind(int32_t) override {}
+  void SDKSetLangue(const std::string&) override {}
+  void SDKGameCenter(const std::string&) override {}
+  void SDKAIHelp(const std::string&, const std::string&, const std::string&) override {}
+  void JoinGroup(const luab::TableRef&) override {}
+  void CustomerService(const luab::TableRef&) override {}
+  void RemoveAccount(const luab::TableRef&) override {}
+  void ShowExitDialog() {}
+  void Auth() {}
+  void Pay(const luab::TableRef&) {}
   bool Carries(SDKRequest) const override { return false; }
+  using SDKBase::SDKPay;
+
   // "tp:<tp> eID<eID> val1<val1> val2<val2>"
   static std::string SubGameDataLine(int32_t tp, const std::string& eID, const std::string& val1,
                                      const std::string& val2);
@@ -79,24 +98,9 @@ class VellHWSDK_IOS : public IOSShell {
   static std::string& ADJUSTAPPTOKEN();
   static std::string& ADJUSTEVENTTOKEN();
 
-  void SDKInit(SDKManager* sdkmgr) override { SDKBase::SDKInit(sdkmgr); }
-  void SDKLogin(int32_t) override {}
-  void SDKLogout() override {}
-  void SubmitRole(const luab::TableRef&) override {}
-  void SDKPay(const luab::TableRef&, int32_t) override {}
-  void CustomerService(const luab::TableRef&) override {}
-  void RemoveAccount(const luab::TableRef&) override {}
-  void SDKCurrency(const std::string&, int32_t) override {}
-  void SDKBind(int32_t) override {}
-  void SDKSetLangue(const std::string&) override {}
-  void ShowExitDialog() {}
-  void Auth() {}
-  void Pay(const luab::TableRef&) {}
   std::string GetGamePublishChannel() override { return CHANNEL_ID; }
-  std::string GetAppID() override { return ""; }
   void SDKSubGameDataWithType(int32_t tp, const std::string& eID, const std::string& val1,
                               const std::string& val2) override;
-  using SDKBase::SDKPay;
 };
 
 class VellSDK_IOS : public IOSShell {
@@ -114,20 +118,7 @@ class VellSDK_IOS : public IOSShell {
   static std::string& ADJUSTAPPTOKEN();
   static std::string& ADJUSTEVENTTOKEN();
 
-  void SDKInit(SDKManager* sdkmgr) override { SDKBase::SDKInit(sdkmgr); }
-  void SDKLogin(int32_t) override {}
-  void SDKLogout() override {}
-  void SubmitRole(const luab::TableRef&) override {}
-  void SDKPay(const luab::TableRef&, int32_t) override {}
-  void CustomerService(const luab::TableRef&) override {}
-  void RemoveAccount(const luab::TableRef&) override {}
-  void JoinGroup(const luab::TableRef&) override {}
-  void ShowExitDialog() {}
-  void Auth() {}
-  void Pay(const luab::TableRef&) {}
   std::string GetGamePublishChannel() override { return CHANNEL_ID; }
-  std::string GetAppID() override { return ""; }
-  using SDKBase::SDKPay;
 };
 
 // The in-house payloads, shared with the publisher adapters.

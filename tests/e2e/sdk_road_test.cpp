@@ -58,6 +58,7 @@ TEST_F(SdkRoad, LoginAndPayUnderEachSdkKind) {
     std::vector<std::string> calls;
     const char* login;  // the sample's line about the login
     const char* pay;
+    std::string extra = "";  // further settings
   };
   const Case cases[] = {
       // No SDK: nothing is sent and nothing answers.
@@ -65,9 +66,10 @@ TEST_F(SdkRoad, LoginAndPayUnderEachSdkKind) {
       // The publisher SDK: initialised, asked for its configuration once it reports success, and
       // asked to log in; orders do not go to it, so the pay request fails at once.
       {2,
-       {"GameSdk.init(int 6, boolean false, String 1.0.0, String GameManager)", "GameActivity.getSDKInt()",
-        "GameSdk.getSDKConfigInfo()", "GameSdk.login()"},
-       "sample: logged in, login id of 7 characters", "sample: pay answered with code 0"},
+       {"PartnerSdk.init(int 6, boolean false, String 1.0.0, String GameManager)", "GameActivity.getSDKInt()",
+        "PartnerSdk.getSDKConfigInfo()", "PartnerSdk.login()"},
+       "sample: logged in, login id of 7 characters", "sample: pay answered with code 0",
+       R"("PublisherSdkClass": "com.partner.game.PartnerSdk")"},
       {3,
        {"VellSDK.adjustStart(String h2j5n8r3u6wd, String production, String INFO)", "GameActivity.getSDKInt()",
         "VellSDK.login(int 1)", dlvPay},
@@ -82,7 +84,7 @@ TEST_F(SdkRoad, LoginAndPayUnderEachSdkKind) {
     SCOPED_TRACE("SDK kind " + std::to_string(c.kind));
     std::error_code ec;
     fs::remove_all(Data(), ec);  // a first launch each time
-    WriteSettings("\"SDK\": " + std::to_string(c.kind));
+    WriteSettings("\"SDK\": " + std::to_string(c.kind) + (c.extra.empty() ? "" : ", " + c.extra));
     const fs::path journal = tmp_.path() / ("journal-" + std::to_string(c.kind) + ".jsonl");
     auto client = Launch("kind" + std::to_string(c.kind), {"--android-journal", journal.string()});
     ASSERT_EQ(client->Wait(kLaunchSeconds), 0) << client->Describe();

@@ -100,17 +100,8 @@ TEST_F(PublisherTest, SingletonIsTakenAgainAfterAFailedGetInstance) {
 TEST_F(PublisherTest, ResultCodesThroughEachCallback) {
   UseKind(2);
   StartSdk();
-  ASSERT_TRUE(Run(R"(
-    hits = {}
-    function Hit(name)
-      return function(...)
-        local args = {}
-        for i = 1, select('#', ...) do args[i] = tostring((select(i, ...))) end
-        table.insert(hits, name .. '(' .. table.concat(args, ',') .. ')')
-      end
-    end
-    function GF_LOGOUT() table.insert(hits, 'logout') end
-  )"));
+  DefineHits();
+  ASSERT_TRUE(Run("function GF_LOGOUT() table.insert(hits, 'logout') end"));
   struct Case {
     const char* request;  // stores the pending function first ("" for none)
     const char* method;
@@ -137,7 +128,7 @@ TEST_F(PublisherTest, ResultCodesThroughEachCallback) {
     Publisher(c.method, c.text);  // a second answer finds no pending function
     std::string twice = c.hits;
     if (twice == "logout") twice = "logout logout";
-    EXPECT_EQ(Eval("table.concat(hits, ' ')"), twice);
+    EXPECT_EQ(Hits(), twice);
     EXPECT_EQ(static_cast<bool>(sdk_->_onLogin), c.stillPending);
     sdk_->_onLogin.Release();
   }
@@ -171,18 +162,10 @@ TEST_F(PublisherTest, DroppedRequestsAreAnsweredOnceWithTheFailureCode) {
     UseKind(c.kind);
     Settings().DebugMode = false;
     StartSdk();
-    ASSERT_TRUE(Run(R"(
-      hits = {}
-      function Hit(name)
-        return function(...)
-          local args = {}
-          for i = 1, select('#', ...) do args[i] = tostring((select(i, ...))) end
-          table.insert(hits, name .. '(' .. table.concat(args, ',') .. ')')
-        end
-      end)"));
+    DefineHits();
     ASSERT_EQ(RunError(c.lua), "");
     E().RunFrames(2);
-    EXPECT_EQ(Eval("table.concat(hits, ' ')"), c.hits);
+    EXPECT_EQ(Hits(), c.hits);
   }
 }
 

@@ -11,9 +11,6 @@ namespace {
 
 using android::Value;
 
-std::string Line(const std::string& cls, const std::string& method, const android::Args& args) {
-  return android::Runtime::JournalLine({cls, false, method, args});
-}
 Value S(const std::string& s) { return Value::String(s); }
 Value I(int v) { return Value::Int(v); }
 

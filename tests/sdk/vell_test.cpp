@@ -12,9 +12,6 @@ namespace {
 
 using android::Value;
 
-std::string Line(const std::string& cls, const std::string& method, const android::Args& args) {
-  return android::Runtime::JournalLine({cls, false, method, args});
-}
 Value S(const std::string& s) { return Value::String(s); }
 
 const std::string kVell = android::kVellSdkClass;
@@ -152,9 +149,20 @@ TEST_F(VellTest, CommunityLinkPassesTheActivityResultToTheCallback) {
             std::vector<std::string>{open});
   EXPECT_EQ(Eval("tostring(got.b)"), "false");
   EXPECT_TRUE(log_.Contains("False"));
-  // Without a callback it only logs; without a url the activity gets a null text.
+  // Without a callback it only logs.
   EXPECT_EQ(CallsOf("cn:JoinGroup({url = 'https://group.example/j'})"), std::vector<std::string>{open});
-  EXPECT_EQ(CallsOf("cn:JoinGroup({})"), std::vector<std::string>{Line(kActivity, "startActivity", {Value::NullString()})});
+  // Only web addresses are opened; anything else is answered false without reaching the activity.
+  RT().SetResult(kActivity, "startActivity", Value::Bool(true));
+  for (const char* url : {"nil", "''", "'file:///data/secret'", "'intent://scan#Intent;end'", "'javascript:x()'",
+                          "'http://'", "'group.example/j'"}) {
+    SCOPED_TRACE(url);
+    ASSERT_TRUE(Run("got.d = 'unset'"));
+    EXPECT_EQ(CallsOf(std::string("cn:JoinGroup({url = ") + url + ", callback = function(ok) got.d = ok end})"),
+              std::vector<std::string>{});
+    EXPECT_EQ(Eval("tostring(got.d)"), "false");
+  }
+  EXPECT_EQ(CallsOf("cn:JoinGroup({url = 'HTTP://group.example/j'})"),
+            std::vector<std::string>{Line(kActivity, "startActivity", {S("HTTP://group.example/j")})});
 
   // An activity error reaches the script after both references are released.
   RT().SetThrows(kActivity, "startActivity", "java.lang.SecurityException: denied");
