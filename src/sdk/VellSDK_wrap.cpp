@@ -16,6 +16,20 @@ void Set(const std::string& v) {
   F() = v;
 }
 #define TEXT_STATIC(F) StaticProperty<&Get<&F>, &Set<&F>>
+
+// The shells' own operations, bound on the shell class (they are declared on their common base).
+template <class T>
+void ShowExitDialogOf(T& self) {
+  self.ShowExitDialog();
+}
+template <class T>
+void AuthOf(T& self) {
+  self.Auth();
+}
+template <class T>
+void PayOf(T& self, const luab::TableRef& info) {
+  self.Pay(info);
+}
 }  // namespace
 
 void Register_VellSDK(lua_State* L) {
@@ -55,9 +69,9 @@ void Register_VellSDK(lua_State* L) {
   luab::Class<VellHWSDK_IOS>(L, "AppFramework.VellHWSDK_IOS")
       .Base<SDKBase>()
       .Constructor<>()
-      .Method<&VellHWSDK_IOS::ShowExitDialog>("ShowExitDialog")
-      .Method<&VellHWSDK_IOS::Auth>("Auth")
-      .Method<&VellHWSDK_IOS::Pay>("Pay")
+      .Method<&ShowExitDialogOf<VellHWSDK_IOS>>("ShowExitDialog")
+      .Method<&AuthOf<VellHWSDK_IOS>>("Auth")
+      .Method<&PayOf<VellHWSDK_IOS>>("Pay")
       .TEXT_STATIC(VellHWSDK_IOS::APP_ID)("APP_ID")
       .TEXT_STATIC(VellHWSDK_IOS::APP_KEY)("APP_KEY")
       .TEXT_STATIC(VellHWSDK_IOS::APP_SECRET)("APP_SECRET")
@@ -68,9 +82,9 @@ void Register_VellSDK(lua_State* L) {
   luab::Class<VellSDK_IOS>(L, "AppFramework.VellSDK_IOS")
       .Base<SDKBase>()
       .Constructor<>()
-      .Method<&VellSDK_IOS::ShowExitDialog>("ShowExitDialog")
-      .Method<&VellSDK_IOS::Auth>("Auth")
-      .Method<&VellSDK_IOS::Pay>("Pay")
+      .Method<&ShowExitDialogOf<VellSDK_IOS>>("ShowExitDialog")
+      .Method<&AuthOf<VellSDK_IOS>>("Auth")
+      .Method<&PayOf<VellSDK_IOS>>("Pay")
       .TEXT_STATIC(VellSDK_IOS::Game_ID)("Game_ID")
       .TEXT_STATIC(VellSDK_IOS::GAME_SECRET)("GAME_SECRET")
       .StaticField<&VellSDK_IOS::CHANNEL_ID>("CHANNEL_ID")
