@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/GameSettingsAsset.h"
 #include "platform/android/GameServices.h"
 #include "platform/android/Runtime.h"
 #include "sdk/QoGameSdk.h"
@@ -10,6 +11,7 @@
 namespace client {
 
 bool SetUpAndroidSide(const ClientOptions& o, std::string* error) {
+  AppFramework::QoConfig::SDK_JAVA_CLASS = AppFramework::GameSettingsAsset::Get().PublisherSdkClass;
   auto& rt = android::Runtime::Get();
   rt.Reset();
   android::InstallGameServices(AppFramework::QoConfig::SDK_JAVA_CLASS);

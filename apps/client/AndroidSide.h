@@ -7,7 +7,8 @@
 
 namespace client {
 
-// False with *error when the answers file cannot be read or is malformed, or the journal file cannot
+// Installs the Android side with the publisher SDK under the settings' PublisherSdkClass (the
+// settings must be loaded). False with *error when the answers file cannot be read or is malformed, or the journal file cannot
 // be written.
 bool SetUpAndroidSide(const ClientOptions& options, std::string* error);
 // Closes the journal file.

@@ -138,10 +138,6 @@ static int RunClient(int argc, char** argv) {
   console.AttachLog(o.logLevel);
 
   client::InstallScriptBindings();
-  if (!client::SetUpAndroidSide(o, &error)) {
-    std::fprintf(stderr, "client: %s\n", error.c_str());
-    return 2;
-  }
   AppFramework::Lua_LuaManager::IsLoadSAssets = [] { return AppFramework::ResourceManager::IsLoadSAssets(); };
   AppFramework::Lua_LuaManager::GetSystemLanguage = [] { return AppFramework::LuaCommonFun::GetSystemLanguage(); };
   AppFramework::Lua_LuaManager::PrintSink = [&console](const std::string& text) { console.Print(text); };
@@ -158,6 +154,11 @@ static int RunClient(int argc, char** argv) {
     engine::Engine eng(eo);
     if (!o.settingsFile.empty() && !client::ApplySettingsOverride(o.settingsFile, &error)) {
       console.Note("client: --settings " + error);
+      return 2;
+    }
+    // After the settings: the publisher SDK's class name is one of them.
+    if (!client::SetUpAndroidSide(o, &error)) {
+      console.Note("client: " + error);
       return 2;
     }
     InstallSignals();

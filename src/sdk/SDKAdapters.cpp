@@ -1,5 +1,8 @@
 #include "sdk/SDKAdapters.h"
 
+#include "sdk/PublisherSDK.h"
+#include "sdk/RKSDK.h"
+
 namespace AppFramework {
 
 namespace {
@@ -12,9 +15,13 @@ SDKAdapters::Factory& TestFactory() {
 std::shared_ptr<SDKBase> SDKAdapters::Create(SDKType kind) {
   if (auto& test = TestFactory())
     if (auto adapter = test(kind)) return adapter;
-  // RK (RKSDK), HWai (DLVHWSDK), Lumora (LumoraSDK) and TarnSDK (TarnHWSDK) take their own adapter
-  // here once the publisher adapters exist; until then they get the plain one, like every other kind.
-  return std::make_shared<SDKBase>();
+  switch (kind) {
+    case SDKType::RK: return std::make_shared<RKSDK>();
+    case SDKType::HWai: return std::make_shared<DLVHWSDK>();
+    case SDKType::Lumora: return std::make_shared<LumoraSDK>();
+    case SDKType::TarnSDK: return std::make_shared<TarnHWSDK>();
+    default: return std::make_shared<SDKBase>();  // NONE, VELLHWMYCARD and unknown numbers
+  }
 }
 
 void SDKAdapters::SetFactoryForTests(Factory factory) { TestFactory() = std::move(factory); }

@@ -10,8 +10,8 @@ namespace AppFramework {
 
 class SDKAdapters {
  public:
-  // The adapter for a kind: RK, HWai, Lumora and TarnSDK get their publisher's adapter once it is
-  // built; every other kind (NONE, VELLHWMYCARD, unknown numbers) the plain SDKBase.
+  // The adapter for a kind: RK RKSDK, HWai DLVHWSDK, Lumora LumoraSDK, TarnSDK TarnHWSDK; every other
+  // kind (NONE, VELLHWMYCARD, unknown numbers) the plain SDKBase.
   static std::shared_ptr<SDKBase> Create(SDKType kind);
 
   // Tests: a factory asked first; an empty result falls back to the normal choice. nullptr removes it.

@@ -1,7 +1,12 @@
 #include "sdk/SDKBase.h"
 
 #include "platform/android/Proxy.h"
+#include "platform/engine/Browser.h"
+#include "platform/engine/Log.h"
+#include "platform/lua/Error.h"
+#include "sdk/GameActivity.h"
 #include "sdk/SDKManager.h"
+#include "sdk/SDKPayload.h"
 
 namespace AppFramework {
 
@@ -16,6 +21,30 @@ void SDKBase::CallSdkApi(const std::string& className, const std::string& api, c
   android::JavaObject instance = cls.CallStaticObject("getInstance");
   instance.Call(api, param);
 }
+
+std::string SDKBase::ActivityText(const std::string& method) { return GameActivity::CallText(method); }
+
+void SDKBase::OpenCommunityLink(const luab::TableRef& info) {
+  SDKPayload fields(info);  // a missing table is a script error before the call
+  const std::optional<std::string> url = fields.Text("url");
+  auto callback = info.Get<luab::Value>("callback");
+  bool opened = false;
+  // Only web addresses are opened: a script's text could otherwise start any activity the link names.
+  if (url && engine::Browser::IsWebAddress(*url))
+    opened = GameActivity::CallBool("startActivity", {android::Value::String(url)});
+  else
+    engine::Log::Error("JoinGroup: the url is not an http or https address; nothing opened");
+  engine::Log::Info(opened ? "True" : "False");
+  if (const auto* f = callback.AsFunction()) f->CallChecked(opened);
+}
+
+void SDKBase::LogOrderOther(const std::optional<std::string>& other) {
+  // The "other" data belongs to the order: the log tells only whether there is some, and its length.
+  if (other) engine::Log::Info("pay 有other其他数据：(" + std::to_string(other->size()) + " bytes)");
+  else engine::Log::Info("pay 无有other其他数据");
+}
+
+bool SDKBase::Carries(SDKRequest) const { return true; }
 
 engine::Ptr<SDKManager> SDKBase::Manager() const { return engine::Ptr<SDKManager>(sdkMgr.lock()); }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/android/Value.h"
@@ -15,6 +16,9 @@
 namespace AppFramework {
 
 class SDKManager;
+
+// The requests whose script function waits for an answer of the Android side.
+enum class SDKRequest { Login, PayText, PayTable, Bind, RemoveAccount };
 
 class SDKBase {
  public:
@@ -54,11 +58,25 @@ class SDKBase {
   // The manager that owns this adapter (set by SDKInit); empty before that and once it is gone.
   engine::Ptr<SDKManager> Manager() const;
 
+  // False when this adapter drops the request, so no answer will ever come: the manager then
+  // answers the waiting script function at once with a failure. The plain adapter (no SDK
+  // configured) accepts every request and leaves the answer to whoever sends one.
+  virtual bool Carries(SDKRequest request) const;
+
+  // The log line telling whether an order carries "other" data (the text itself is not logged).
+  static void LogOrderOther(const std::optional<std::string>& other);
+
  protected:
   // The Java singleton call: the class proxy of className, its static "getInstance", then the
   // singleton's method api with param in order (a void call). Both references are released, the
   // singleton first, also when a step fails; the bridge's error then passes on. Nothing is cached.
   static void CallSdkApi(const std::string& className, const std::string& api, const android::Args& param = {});
+  // The game activity's String method without arguments (null gives "").
+  static std::string ActivityText(const std::string& method);
+  // The community link: the activity's "startActivity"(info.url) when the url is an http or https
+  // address (otherwise nothing is opened and the result is false); the result is logged and passed
+  // to info.callback when the table has one.
+  static void OpenCommunityLink(const luab::TableRef& info);
 
   // Not owned: the manager owns the adapter, never the reverse.
   std::weak_ptr<SDKManager> sdkMgr;

@@ -36,6 +36,12 @@ void SDKManager::Update() {
     Exit();
 }
 
+namespace {
+// The answer to a request the installed adapter drops: nothing would ever answer it otherwise.
+constexpr int32_t kFailed = 0;
+constexpr const char* kNotCarried = "the installed SDK does not support this request";
+}  // namespace
+
 SDKBase& SDKManager::Adapter() {
   if (!mSdk) throw luab::Error("SDKManager has no adapter yet: the component has not started");
   return *mSdk;
@@ -47,6 +53,7 @@ void SDKManager::Login(luab::FunctionRef func, int32_t sType) {
   engine::Log::Info("[SDK]登录接口");
   _onLogin = std::move(func);
   Adapter().SDKLogin(sType);
+  if (!Adapter().Carries(SDKRequest::Login)) ProcessLoginCallBack("0", kNotCarried);
 }
 
 void SDKManager::AddLoginListen(luab::FunctionRef func) {
@@ -79,6 +86,7 @@ void SDKManager::Bind(int32_t code, luab::FunctionRef func) {
   engine::Log::Info("[SDK]绑定接口");
   _onBind = std::move(func);
   Adapter().SDKBind(code);
+  if (!Adapter().Carries(SDKRequest::Bind)) ProcessBindCallBack(kFailed, kNotCarried);
 }
 
 void SDKManager::RemoveAccount(const luab::TableRef& info) {
@@ -86,7 +94,10 @@ void SDKManager::RemoveAccount(const luab::TableRef& info) {
   if (!info) throw luab::Error("RemoveAccount: a table is required, got nil");
   if (info.Type() != LUA_TTABLE) throw luab::Error("RemoveAccount: a table is required");
   auto callback = info.Get<luab::Value>("callback");
-  if (const auto* f = callback.AsFunction()) _onRemoveAccount = f->Clone();
+  const auto* f = callback.AsFunction();
+  if (!f) return;
+  _onRemoveAccount = f->Clone();
+  if (!Adapter().Carries(SDKRequest::RemoveAccount)) ProcessRemoveAccountCallBack(kFailed);
 }
 
 void SDKManager::CustomerService(const luab::TableRef& info) { Adapter().CustomerService(info); }
@@ -121,12 +132,14 @@ void SDKManager::Pay(const std::string& info, luab::FunctionRef func, int32_t pT
   engine::Log::Info("[GoogleSDK]支付接口");
   _onPay = std::move(func);
   Adapter().SDKPay(info, pType);
+  if (!Adapter().Carries(SDKRequest::PayText)) ProcessPayCallBack(kFailed, kNotCarried);
 }
 
 void SDKManager::Pay(const luab::TableRef& info, luab::FunctionRef func) {
   engine::Log::Info("[SDK]支付接口");
   Adapter().SDKPay(info, 0);  // an error here leaves the earlier pay function in place
   _onPay = std::move(func);
+  if (!Adapter().Carries(SDKRequest::PayTable)) ProcessPayCallBack(kFailed, kNotCarried);
 }
 
 void SDKManager::SDKInitPay() {

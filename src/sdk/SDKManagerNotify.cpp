@@ -266,6 +266,10 @@ void SDKManager::loginCallBack(const std::string& result) {
     auto extra = Member<std::string>(*j, "loginCallBack", QoParamKey::Callback::LoginInfo::EXTRA);
     if (!extra) return;
     CallOnce(_onLogin, *sid, *extra);
+  } else if ((*ret == QoParamKey::Code::LOGIN_FAIL || *ret == QoParamKey::Code::LOGIN_CANCEL) && _onLogin) {
+    // A failed or cancelled login answers the waiting function too: no sid, and the publisher's text.
+    auto msg = j->find(QoParamKey::Callback::MSG);
+    CallOnce(_onLogin, nullptr, msg != j->end() && msg->is_string() ? msg->get<std::string>() : std::string());
   }
 }
 

@@ -33,6 +33,8 @@ void CaptureRect(SDKManager& self, const luab::TableRef& rect, luab::FunctionRef
 }
 }  // namespace
 
+void Register_VellSDK(lua_State* L);
+
 void Register_SDKBase(lua_State* L) {
   luab::Class<SDKBase>(L, "AppFramework.SDKBase")
       .Constructor<>()
@@ -80,6 +82,7 @@ void Register_SDKManager(lua_State* L) {
               {"CreateRoleOK", N(TDStartGameStep::CreateRoleOK)},
               {"EnterGame", N(TDStartGameStep::EnterGame)}});
   Register_SDKBase(L);
+  Register_VellSDK(L);
   luab::Class<SDKManager>(L, "AppFramework.SDKManager")
       .Property<&SDKManager::Entity>("Entity")
       .Field<&SDKManager::GameId>("GameId")

@@ -26,6 +26,8 @@ class SettingsOverrideTest : public testing_support::EngineTest {
 TEST_F(SettingsOverrideTest, AcceptsEveryFieldOfTheAsset) {
   const nlohmann::json fields = GameSettingsAsset{}.ToJson();
   ASSERT_TRUE(fields.contains("RecordKey"));
+  ASSERT_TRUE(fields.contains("PublisherSdkClass"));
+  ASSERT_TRUE(fields.contains("VellAppKey"));
   for (const auto& [name, value] : fields.items()) {
     std::string error;
     EXPECT_TRUE(client::ApplySettingsOverrideText(nlohmann::json{{name, value}}.dump(), "t.json", &error))

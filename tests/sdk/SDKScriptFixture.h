@@ -17,6 +17,11 @@
 
 namespace sdk_test {
 
+// A journal line of an instance call.
+inline std::string Line(const std::string& cls, const std::string& method, const android::Args& args) {
+  return android::Runtime::JournalLine({cls, false, method, args});
+}
+
 class SDKScriptTest : public script_host_test::LuaHostTest {
  protected:
   void SetUp() override {
@@ -58,6 +63,19 @@ class SDKScriptTest : public script_host_test::LuaHostTest {
     }
     return "";
   }
+  // Defines hits = {} and Hit(name): a function that records "name(arg,...)" in hits.
+  void DefineHits() {
+    ASSERT_TRUE(Run(R"(
+      hits = {}
+      function Hit(name)
+        return function(...)
+          local args = {}
+          for i = 1, select('#', ...) do args[i] = tostring((select(i, ...))) end
+          table.insert(hits, name .. '(' .. table.concat(args, ',') .. ')')
+        end
+      end)"));
+  }
+  std::string Hits() { return Eval("table.concat(hits, ' ')"); }
   // A native message from the Android side, delivered between frames.
   void Notify(const std::string& json) {
     E().PostMessage("GameManager", "ReceiveNotifyFromSDK", json);

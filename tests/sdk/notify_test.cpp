@@ -12,18 +12,12 @@ class NotifyTest : public SDKScriptTest {
   void SetUp() override {
     SDKScriptTest::SetUp();
     UseKind(3);  // the currency answer then comes from the Android side
+    // The plain adapter: these requests only store their functions for the answers under test.
+    AppFramework::SDKAdapters::SetFactoryForTests(
+        [](AppFramework::SDKType) { return std::make_shared<AppFramework::SDKBase>(); });
     StartSdk();
-    ASSERT_TRUE(Run(R"(
-      hits = {}
-      function Hit(name)
-        return function(...)
-          local args = {}
-          for i = 1, select('#', ...) do args[i] = tostring((select(i, ...))) end
-          table.insert(hits, name .. '(' .. table.concat(args, ',') .. ')')
-        end
-      end)"));
+    DefineHits();
   }
-  std::string Hits() { return Eval("table.concat(hits, ' ')"); }
   int Errors() const {
     int n = 0;
     for (const auto& l : log_.Lines())

@@ -7,6 +7,8 @@
 #include "framework/AppFacade.h"
 #include "framework/GameSettingsAsset.h"
 #include "platform/lua/Error.h"
+#include "sdk/PublisherSDK.h"
+#include "sdk/RKSDK.h"
 #include "sdk/RecordingSDK.h"
 #include "sdk/SDKManager.h"
 #include "support/EngineFixture.h"
@@ -99,12 +101,28 @@ TEST_F(SDKManagerTest, StartInitialisesTheAdapterAndAsksForTheApiLevelOnAndroid)
   EXPECT_EQ(activity.Calls(), (std::vector<Call>{{"getSDKInt", {}}}));
 }
 
-TEST_F(SDKManagerTest, WithoutPublisherAdaptersEveryKindGetsThePlainAdapter) {
-  UseKind(4);
-  auto sdk = StartManager();
-  ASSERT_TRUE(sdk->Entity());
-  EXPECT_EQ(typeid(*sdk->Entity()), typeid(SDKBase));
-  EXPECT_NO_THROW(sdk->TDAnalyticsTrackStartStep(TDStartGameStep::LoginOk));
+TEST_F(SDKManagerTest, EachKindInstallsItsAdapter) {
+  struct Case {
+    int kind;
+    bool debug;
+    const std::type_info& adapter;
+  };
+  const Case cases[] = {{1, false, typeid(SDKBase)},   {2, false, typeid(RKSDK)},     {3, false, typeid(DLVHWSDK)},
+                        {4, false, typeid(LumoraSDK)}, {5, false, typeid(TarnHWSDK)}, {6, false, typeid(SDKBase)},
+                        {99, false, typeid(SDKBase)},  {4, true, typeid(SDKBase)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + (c.debug ? " debug" : ""));
+    AppFacade::ResetForTests();
+    QoGameSdk::ResetForTests();
+    StartEngine();
+    E().CreateObject("GameManager");
+    UseKind(c.kind, c.debug);
+    auto sdk = StartManager();
+    ASSERT_TRUE(sdk->Entity());
+    EXPECT_EQ(typeid(*sdk->Entity()), c.adapter);
+    EXPECT_EQ(sdk->Entity()->Manager(), sdk);
+  }
+  QoGameSdk::ResetForTests();
 }
 
 TEST_F(SDKManagerTest, ForwardingBeforeTheStartIsAnError) {

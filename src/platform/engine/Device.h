@@ -38,6 +38,7 @@ struct DeviceProfile {
   std::string deviceModel = "Headless";
   std::string deviceUniqueIdentifier = "headless-device";
   std::string applicationIdentifier = "com.k7.quenra";  // the app's package name
+  std::string applicationVersion = "1.0.0";             // the installed package's version name
   std::string operatingSystem = "Android OS 12";
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
   // Tests: when set, reading the processor and memory figures fails with this text, as on a device

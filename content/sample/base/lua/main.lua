@@ -97,6 +97,33 @@ local function SocketEcho(done)
   ws:ConnectAsync()
 end
 
+-- Login and one purchase through the SDK manager; the adapter of the build's SDK kind carries them.
+-- The order names the members every adapter's payload reads.
+local account = {}
+
+local function LoginAndPay()
+  local sdk = LuaHelper.GetSDKManager()
+  sdk:Login(function(t, extra)
+    -- The Android side answers with a table; the publisher SDK with its login id and extra data.
+    if type(t) == "table" then
+      account.login = string.format("token of %d characters", #(t.token or ""))
+    else
+      account.login = t and string.format("login id of %d characters", #t) or ("failed: " .. tostring(extra))
+    end
+    print("sample: logged in, " .. account.login)
+  end, 1)
+  sdk:Pay({
+    roleId = 1001, productId = "gem.60", gProductId = "com.k7.gem60", productName = "60 Gems", amount = 0.99,
+    serverId = 1, serverName = "Sample", orderID = "S-1", orderid = "S-1", productid = "gem.60",
+    subject = "60 Gems", price = 0.99, ext = "sample", playerId = "1001", goodsID = "gem.60", playerLevel = 3,
+    playerName = greeter.name, gameGuid = "sample-guid", goodsAmount = 0.99, goodsName = "60 Gems",
+    gameSign = "sample-sign", pType = 1, waProductId = "wa.gem.60",
+  }, function(code)
+    account.pay = code
+    print("sample: pay answered with code " .. tostring(code))
+  end)
+end
+
 -- The panel the client opens from the bundle ui/hello on the UI layer: its LuaBehaviour calls the
 -- table named after the panel's object.
 Hello = {
@@ -161,9 +188,12 @@ function Main()
   ShowServices()
   BindStartButton()
   UpdateBeat:Add(CountFrame)
+  LoginAndPay()
   StartCoroutine(function()
     WaitForSeconds(0.5)
     print(string.format("sample: waited 0.5 s, UpdateBeat ran %s", frames > 0 and "every frame" or "never"))
+    if not account.login then print("sample: login not answered") end
+    if not account.pay then print("sample: pay not answered") end
     Request()
   end)
 end
