@@ -8,10 +8,6 @@
 namespace engine {
 
 namespace {
-Ptr<Material> DefaultMaterial() {
-  static std::shared_ptr<Material> m = std::make_shared<Material>("UI/Default");
-  return Ptr<Material>(m);
-}
 
 void AddQuad(VertexHelper& vh, float x0, float y0, float x1, float y1, Vec2 uv0, Vec2 uv1, Color32 c) {
   const int start = vh.currentVertCount();
@@ -23,6 +19,11 @@ void AddQuad(VertexHelper& vh, float x0, float y0, float x1, float y1, Vec2 uv0,
   vh.AddTriangle(start + 2, start + 3, start);
 }
 }  // namespace
+
+Ptr<Material> Graphic::DefaultMaterial() {
+  static std::shared_ptr<Material> m = std::make_shared<Material>("UI/Default");
+  return Ptr<Material>(m);
+}
 
 Ptr<Material> Graphic::material() const { return material_ ? material_ : DefaultMaterial(); }
 

@@ -49,16 +49,20 @@ void DrawTriangle(FrameBuffer& fb, const ScreenVertex& va, const ScreenVertex& v
   if (x0 > x1 || y0 > y1) return;
 
   const bool tl0 = TopLeft(p[1], p[2]), tl1 = TopLeft(p[2], p[0]), tl2 = TopLeft(p[0], p[1]);
+  // A single opaque white texel changes nothing: skip the sampling.
   const bool hasTexture = texture && texture->width > 0 && texture->height > 0 &&
-                          texture->pixels.size() >= static_cast<size_t>(texture->width) * texture->height * 4;
+                          texture->pixels.size() >= static_cast<size_t>(texture->width) * texture->height * 4 &&
+                          !(texture->width == 1 && texture->height == 1 && texture->pixels[0] == 255 &&
+                            texture->pixels[1] == 255 && texture->pixels[2] == 255 && texture->pixels[3] == 255);
   const bool flat = v[0]->color == v[1]->color && v[1]->color == v[2]->color;
   const float inv = 1.f / area;
   uint8_t* pixels = fb.pixels().data();
+  // Edge values step by constants along a row: E(x + 1) = E(x) - dy.
+  const float a0 = -(p[2].y - p[1].y), a1 = -(p[0].y - p[2].y), a2 = -(p[1].y - p[0].y);
   for (int y = y0; y <= y1; ++y) {
-    const float py = y + 0.5f;
-    for (int x = x0; x <= x1; ++x) {
-      const P c{x + 0.5f, py};
-      const float w0 = Edge(p[1], p[2], c), w1 = Edge(p[2], p[0], c), w2 = Edge(p[0], p[1], c);
+    const P start{x0 + 0.5f, y + 0.5f};
+    float w0 = Edge(p[1], p[2], start), w1 = Edge(p[2], p[0], start), w2 = Edge(p[0], p[1], start);
+    for (int x = x0; x <= x1; ++x, w0 += a0, w1 += a1, w2 += a2) {
       if (w0 < 0 || w1 < 0 || w2 < 0) continue;
       if ((w0 == 0 && !tl0) || (w1 == 0 && !tl1) || (w2 == 0 && !tl2)) continue;
       const float b0 = w0 * inv, b1 = w1 * inv, b2 = w2 * inv;

@@ -76,6 +76,7 @@ class Graphic : public Component {
 
   // The material set on the graphic, or the shared default one.
   Ptr<Material> material() const;
+  static Ptr<Material> DefaultMaterial();
   void set_material(const Ptr<Material>& m);
   // The texture drawn: the material's main texture, else white. Graphics with their own texture
   // override it.
