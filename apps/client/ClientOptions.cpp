@@ -23,6 +23,8 @@ const char* const kUsage =
     "                       (default data)\n"
     "  --builtin DIR        the built-in resources (default: content/builtin of the source tree, else\n"
     "                       of the working folder)\n"
+    "  --project DIR        the engine's project data folder in place of the package; a debug build\n"
+    "                       (DebugMode, as shipped) runs the scripts in DIR/Lua as they are, no packing\n"
     "  --settings FILE      a JSON object of settings-asset fields that override the shipped asset,\n"
     "                       e.g. {\"DebugMode\": false, \"UpdateWebUrl\": \"http://127.0.0.1:8080/\"}\n"
     "  --android-answers FILE\n"
@@ -99,13 +101,14 @@ std::optional<ClientOptions> ParseOptions(int argc, char** argv, std::string* er
     } else if (arg == "--offline") {
       o.offline = true;
     } else if (arg == "--package" || arg == "--data-dir" || arg == "--builtin" || arg == "--settings" ||
-               arg == "--android-answers" || arg == "--android-journal" ||
+               arg == "--project" || arg == "--android-answers" || arg == "--android-journal" ||
                arg == "--input") {
       auto v = value();
       if (!v || v->empty()) return fail(std::string(arg) + " needs a path");
       if (arg == "--package") o.package = *v;
       else if (arg == "--data-dir") o.dataDir = *v;
       else if (arg == "--builtin") o.builtinDir = *v;
+      else if (arg == "--project") o.projectDir = *v;
       else if (arg == "--android-answers") o.androidAnswers = *v;
       else if (arg == "--android-journal") o.androidJournal = *v;
       else if (arg == "--input") o.inputFile = *v;

@@ -69,15 +69,17 @@ fs::path Absolute(const std::string& path) {
   return (ec ? fs::path(path) : p).lexically_normal();
 }
 
-engine::DeviceProfile MakeDevice(const client::ClientOptions& o, const fs::path& package, const fs::path& data) {
+engine::DeviceProfile MakeDevice(const client::ClientOptions& o, const fs::path& package, const fs::path& data,
+                                 const fs::path& project) {
   engine::DeviceProfile d;
   d.platform = engine::platform_code::Android;
   d.isMobilePlatform = true;
   d.isEditor = false;
   d.persistentDataPath = data.string();
   d.temporaryCachePath = (data / "cache").string();
-  // On the Android player the installed package is the archive itself.
-  d.dataPath = package.string();
+  // On the Android player the installed package is the archive itself; a project folder stands in
+  // for it while the scripts are worked on.
+  d.dataPath = project.empty() ? package.string() : project.string();
   d.streamingAssetsPath = "jar:file://" + package.string() + "!/assets";
   d.screenWidth = o.screenWidth;
   d.screenHeight = o.screenHeight;
@@ -114,7 +116,12 @@ static int RunClient(int argc, char** argv) {
     std::fprintf(stderr, "client: cannot make the data folder %s\n", data.string().c_str());
     return 2;
   }
-  if (!fs::is_regular_file(package, ec))
+  const fs::path project = o.projectDir.empty() ? fs::path() : Absolute(o.projectDir);
+  if (!project.empty() && !fs::is_directory(project, ec)) {
+    std::fprintf(stderr, "client: --project %s is not a folder\n", project.string().c_str());
+    return 2;
+  }
+  if (project.empty() && !fs::is_regular_file(package, ec))
     std::fprintf(stderr, "client: warning: the package %s does not exist\n", package.string().c_str());
 
   std::optional<client::InputFeed> input;
@@ -143,7 +150,7 @@ static int RunClient(int argc, char** argv) {
   eo.manualClock = false;
   eo.builtinDir = builtin.string();
   eo.settingsFile = (data / "prefs.json").string();  // inside the data folder, so a fresh folder is a fresh install
-  eo.device = MakeDevice(o, package, data);
+  eo.device = MakeDevice(o, package, data, project);
   eo.drawUi = true;
   std::vector<client::ScreenshotSpec> shots;
   for (auto& text : o.screenshots) shots.push_back(*client::ParseScreenshot(text));

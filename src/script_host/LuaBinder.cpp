@@ -33,6 +33,7 @@ void LuaBinder::Bind(lua_State* L) {
   Register_Util(L);
   Register_AppConst(L);
   Register_Lua_LuaManager(L);
+  Register_Message(L);
   Register_Lua_ChildGameView(L);
   // A copy: a registration may add others.
   auto list = Added();

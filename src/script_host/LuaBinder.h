@@ -24,6 +24,7 @@ class LuaBinder {
 void Register_Enums(lua_State* L);
 void Register_AppConst(lua_State* L);
 void Register_Lua_LuaManager(lua_State* L);
+void Register_Message(lua_State* L);
 void Register_Lua_ChildGameView(lua_State* L);
 void Register_Util(lua_State* L);
 

@@ -280,15 +280,12 @@ class OpenGameRecordTest : public QNGameTest {
     std::lock_guard lock(mutex_);
     return bodies_.at(i);
   }
-  // The network thread works in real time: each frame gives it a millisecond, and the clock
-  // moves in small steps so the 10-second time-out is far off.
+  // Each frame waits for the posts under way, so the 10-second time-out is never reached.
   bool StepUntil(const std::function<bool()>& done) {
-    E().set_manualFrameStep(0.001);
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       E().Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
   }

@@ -12,9 +12,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/Compress.h"
+#include "support/HeldReply.h"
 
 namespace update_test {
 
@@ -46,6 +50,7 @@ struct Hit {
   std::string path;   // decoded, without the query
   std::string query;  // raw "v=..." part
   std::string fileHeader, countHeader;
+  std::string acceptEncoding;
   int tryNumber = 0;  // this path's hits so far, this one included, over both servers
 };
 
@@ -74,6 +79,10 @@ class Plan {
   // The gate's replies by try (status, body); past the list the last one repeats.
   void SetGateReplies(std::vector<std::pair<int, std::string>> replies);
   void SetGateFolder(const std::string& folderString);  // always {"code":0,"param":folderString}
+  // Whole replies (normal and FlipByte) go out compressed this way to clients that accept it;
+  // nothing: as they are. ClearFaults sends them as they are again.
+  void SetEncoding(std::optional<testing_support::Encoding> encoding);
+  std::optional<testing_support::Encoding> encoding() const;
 
   std::vector<Hit> Hits() const;
   int Count(const std::string& path) const;
@@ -81,6 +90,8 @@ class Plan {
   void ClearHits();
 
   Latch release;    // ends Silence and HoldHalf
+  // For the engine's settling: a reply marked held while `release` is shut.
+  bool Holds(const engine::WebRequest& r) { return testing_support::HeldReply(r) && !release.IsOpen(); }
   Latch arrived;    // opened when a HoldHalf reply has sent its first half
   std::string gateCommand = "ReqAndroidHotfixSuffix";
 
@@ -95,6 +106,7 @@ class Plan {
   std::map<std::string, int> tries_;
   std::vector<Hit> hits_;
   std::vector<std::pair<int, std::string>> gate_;
+  std::optional<testing_support::Encoding> encoding_;
 };
 
 class ResourceServer {

@@ -102,7 +102,16 @@ void Engine::AdvanceClock() {
   time_ += deltaTime_;
 }
 
+void Engine::SettleBackground() {
+  // A job that never ends is a fault in it; after this long the clock goes on, with a warning.
+  constexpr auto kCap = std::chrono::seconds(60);
+  if (!background_.WaitIdleUntil(std::chrono::steady_clock::now() + kCap))
+    Log::Warning("engine: background work still under way after 60 s; the clock goes on");
+  web_->WaitSettled();
+}
+
 void Engine::Step() {
+  if (options_.manualClock) SettleBackground();
   inFrame_ = true;
   ++frame_;
   AdvanceClock();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -49,7 +50,9 @@ class Engine {
   static Engine* TryCurrent();
 
   // ---- frame loop ----
-  void Step();                        // one frame
+  // One frame. With the manual clock it first waits for the background work and the web requests
+  // under way (WebClient::WaitSettled), so simulated time never runs ahead of real-thread work.
+  void Step();
   void RunFrames(int n);
   void RunFor(double seconds);        // steps frames until this much engine time has passed
   bool RunUntil(const std::function<bool()>& done, double limitSeconds);  // true when done() became true
@@ -98,6 +101,7 @@ class Engine {
   TweenManager& tweens();
   QualitySettings& quality();
   WebClient& web();  // web requests; stepped once per frame before Update
+  BackgroundWork& background() { return background_; }
   FrameBuffer& frameBuffer();  // the screen as drawn, screen-sized RGBA
   // Called when reachability is read, so tests can switch the network at run time.
   NetworkReachability reachability() const { return options_.device.internetReachability; }
@@ -123,6 +127,7 @@ class Engine {
   void SweepRoutines();
   void DestroyObjectNow(const std::shared_ptr<Object>& obj);
   void AdvanceClock();
+  void SettleBackground();
 
   EngineOptions options_;
   double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, fixedAccumulator_ = 0, fixedTime_ = 0;
@@ -164,6 +169,7 @@ class Engine {
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<QualitySettings> quality_;
   std::unique_ptr<WebClient> web_;
+  BackgroundWork background_;
   std::unique_ptr<FrameBuffer> frameBuffer_;
   Engine* previous_ = nullptr;
 };
