@@ -25,7 +25,7 @@ engine::Ptr<engine::Material> PartAreaClickFliter::OwnMaterial() {
   auto m = selfImage->material();
   // The engine's default material is shared by every graphic; the hole slots are this overlay's.
   if (m.get() == engine::Graphic::DefaultMaterial().get()) {
-    m = engine::Ptr<engine::Material>(std::make_shared<engine::Material>(*m));
+    m = m->Clone();
     selfImage->set_material(m);
   }
   return m;

@@ -10,6 +10,16 @@ bool Material::HasProperty(const std::string& name) const {
   return floats_.count(name) || vectors_.count(name) || declared_.count(name) || properties.contains(name);
 }
 
+Ptr<Material> Material::Clone() const {
+  auto m = std::make_shared<Material>(shaderName);
+  m->properties = properties;
+  m->mainTexture = mainTexture;
+  m->floats_ = floats_;
+  m->vectors_ = vectors_;
+  m->declared_ = declared_;
+  return Ptr<Material>(m);
+}
+
 float Material::GetFloat(const std::string& name) const {
   auto it = floats_.find(name);
   return it == floats_.end() ? 0.f : it->second;

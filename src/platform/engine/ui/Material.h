@@ -19,6 +19,9 @@ class Material : public Object {
   nlohmann::json properties = nlohmann::json::object();  // a bundle's stored fields but the shader name
   Ptr<Texture2D> mainTexture;
 
+  // A new material with this one's shader, texture and properties.
+  Ptr<Material> Clone() const;
+
   // A property exists once set, stored, or declared by the shader's property list.
   bool HasProperty(const std::string& name) const;
   void DeclareProperty(const std::string& name) { declared_[name] = true; }
