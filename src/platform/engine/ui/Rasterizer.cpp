@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/engine/Assets.h"
 
@@ -62,7 +63,20 @@ void DrawTriangle(FrameBuffer& fb, const ScreenVertex& va, const ScreenVertex& v
   for (int y = y0; y <= y1; ++y) {
     const P start{x0 + 0.5f, y + 0.5f};
     float w0 = Edge(p[1], p[2], start), w1 = Edge(p[2], p[0], start), w2 = Edge(p[0], p[1], start);
-    for (int x = x0; x <= x1; ++x, w0 += a0, w1 += a1, w2 += a2) {
+    // The row's span inside all three edges, widened by a pixel each way; the exact test below
+    // still decides every pixel.
+    int kmin = 0, kmax = x1 - x0;
+    bool empty = false;
+    for (auto [w, a] : {std::pair{w0, a0}, std::pair{w1, a1}, std::pair{w2, a2}}) {
+      if (a > 0) kmin = std::max(kmin, static_cast<int>(std::ceil(-w / a)) - 1);
+      else if (a < 0) kmax = std::min(kmax, static_cast<int>(std::floor(w / -a)) + 1);
+      else if (w < 0) empty = true;
+    }
+    if (empty || kmin > kmax) continue;
+    w0 += a0 * kmin;
+    w1 += a1 * kmin;
+    w2 += a2 * kmin;
+    for (int x = x0 + kmin; x <= x0 + kmax; ++x, w0 += a0, w1 += a1, w2 += a2) {
       if (w0 < 0 || w1 < 0 || w2 < 0) continue;
       if ((w0 == 0 && !tl0) || (w1 == 0 && !tl1) || (w2 == 0 && !tl2)) continue;
       const float b0 = w0 * inv, b1 = w1 * inv, b2 = w2 * inv;
