@@ -19,6 +19,7 @@
 #include "InputFeed.h"
 #include "PanelView.h"
 #include "Screenshot.h"
+#include "ServicesReport.h"
 #include "SettingsOverride.h"
 #include "boot/LuaCommonFun.h"
 #include "platform/engine/Engine.h"
@@ -169,6 +170,7 @@ static int RunClient(int argc, char** argv) {
     client::BuildFirstScene();
     client::PanelView panel(console);
     client::BootWatch watch([&panel] { return panel.text(); });
+    client::ServicesReport services([&console](const std::string& line) { console.Note(line); });
     if (input) eng.AddFrameHook(engine::FramePhase::BeforeUpdate, [&eng, &input] { input->Frame(eng.unscaledTime()); });
     eng.AddFrameHook(engine::FramePhase::BeforeUpdate, [&eng, &console] {
       if (g_quitSignal) {
@@ -186,6 +188,7 @@ static int RunClient(int argc, char** argv) {
     eng.AddFrameHook(engine::FramePhase::EndOfFrame, [&] {
       panel.Frame();
       watch.Frame();
+      services.Frame();
       screenshots.Frame(eng.unscaledTime(), [&console](const std::string& line) { console.Note(line); });
       if (o.quitAfter > 0 && eng.unscaledTime() >= o.quitAfter && !eng.QuitRequested()) {
         char text[64];
@@ -196,6 +199,7 @@ static int RunClient(int argc, char** argv) {
     });
     code = eng.Run();
     reason = watch.reason();
+    services.PrintSoundState();
   }  // the scene goes down here: AppQuit reaches the scripts, requests end
 
   client::EndAndroidSide();
