@@ -7,7 +7,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev ca-certificates
   libboost-dev nlohmann-json3-dev
   libprotobuf-dev protobuf-compiler
-  libzip-dev zlib1g-dev libbz2-dev libtinyxml2-dev libstb-dev
+  libzip-dev zlib1g-dev libbz2-dev libtinyxml2-dev libstb-dev fonts-dejavu-core
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   curl nginx-light

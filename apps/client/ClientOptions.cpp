@@ -1,5 +1,7 @@
 #include "ClientOptions.h"
 
+#include "Screenshot.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -41,6 +43,9 @@ const char* const kUsage =
     "  --quit-after SECONDS quit cleanly after this many seconds\n"
     "  --log-level LEVEL    debug, info, warning or error: the lowest level printed (default info)\n"
     "  --screen WxH         the screen size in pixels (default 1920x1080)\n"
+    "  --screenshot FILE@SECONDS\n"
+    "                       write the screen as a PNG file when the engine's time reaches SECONDS\n"
+    "                       (may be given more than once)\n"
     "  --help               this text\n"
     "\n"
     "Script print goes to standard output; the engine log and the loading panel go to standard error.\n"
@@ -113,6 +118,10 @@ std::optional<ClientOptions> ParseOptions(int argc, char** argv, std::string* er
       double seconds = 0;
       if (!v || !ParseNumber(*v, seconds) || seconds <= 0) return fail("--quit-after needs a positive number of seconds");
       o.quitAfter = seconds;
+    } else if (arg == "--screenshot") {
+      auto v = value();
+      if (!v || !ParseScreenshot(*v)) return fail("--screenshot needs FILE@SECONDS");
+      o.screenshots.push_back(*v);
     } else if (arg == "--log-level") {
       auto v = value();
       auto level = v ? ParseLevel(*v) : std::nullopt;

@@ -2,6 +2,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Log.h"
 
@@ -20,6 +21,7 @@ struct ClientOptions {
   double quitAfter = 0;                 // seconds; 0 = no limit
   engine::LogLevel logLevel = engine::LogLevel::Info;
   int screenWidth = 1920, screenHeight = 1080;
+  std::vector<std::string> screenshots;  // FILE@SECONDS, checked by ParseScreenshot
   bool help = false;
 };
 

@@ -18,6 +18,7 @@
 #include "FirstScene.h"
 #include "InputFeed.h"
 #include "PanelView.h"
+#include "Screenshot.h"
 #include "ServicesReport.h"
 #include "SettingsOverride.h"
 #include "boot/LuaCommonFun.h"
@@ -147,6 +148,10 @@ static int RunClient(int argc, char** argv) {
   eo.builtinDir = builtin.string();
   eo.settingsFile = (data / "prefs.json").string();  // inside the data folder, so a fresh folder is a fresh install
   eo.device = MakeDevice(o, package, data, project);
+  eo.drawUi = true;
+  std::vector<client::ScreenshotSpec> shots;
+  for (auto& text : o.screenshots) shots.push_back(*client::ParseScreenshot(text));
+  client::Screenshots screenshots(std::move(shots));
 
   int code = 0;
   std::string reason;
@@ -185,6 +190,7 @@ static int RunClient(int argc, char** argv) {
       panel.Frame();
       watch.Frame();
       services.Frame();
+      screenshots.Frame(eng.unscaledTime(), [&console](const std::string& line) { console.Note(line); });
       if (o.quitAfter > 0 && eng.unscaledTime() >= o.quitAfter && !eng.QuitRequested()) {
         char text[64];
         std::snprintf(text, sizeof text, "client: quitting after %g s", o.quitAfter);

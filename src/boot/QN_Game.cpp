@@ -18,6 +18,7 @@
 #include "script_host/Lua_LuaManager.h"
 #include "script_host/LuaBinder.h"
 #include "services/Lua_NetworkManager.h"
+#include "ui/SmallComponents.h"
 
 namespace Quenra {
 
@@ -49,6 +50,10 @@ void QN_Game::Awake() {
   AppFramework::Localization::SetLookup(&AppFramework::LocalizationManager::GetLanKeyWord);
   AppFramework::Lua_LuaManager::GetSystemLanguage = &AppFramework::LuaCommonFun::GetSystemLanguage;
   m_Instance = Self<QN_Game>();
+  AppFramework::BGScaler::BootCanvas = [] {
+    auto game = QN_Game::Instance();
+    return game ? game->UITf : engine::Ptr<engine::GameObject>();
+  };
   Adaptation();
   if (engine::Engine::Current().device().isEditor) engine::Log::SetEnabled(true);
   engine::Screen::set_sleepTimeout(engine::SleepTimeout::NeverSleep);

@@ -7,6 +7,7 @@ void RegisterUiComponents(lua_State* L) {
   Register_EventPenetrate(L);
   Register_UILongPressButton(L);
   Register_LongPressEventTrigger(L);
+  Register_UIPolygon(L);
 }
 
 }  // namespace AppFramework

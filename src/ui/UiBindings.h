@@ -10,6 +10,7 @@ void Register_ClickHelper(lua_State* L);
 void Register_EventPenetrate(lua_State* L);
 void Register_UILongPressButton(lua_State* L);
 void Register_LongPressEventTrigger(lua_State* L);
+void Register_UIPolygon(lua_State* L);
 void RegisterUiComponents(lua_State* L);
 
 }  // namespace AppFramework

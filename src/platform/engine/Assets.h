@@ -15,7 +15,7 @@ class Texture2D : public Object {
   std::string TypeName() const override { return "Texture2D"; }
   int width = 0;
   int height = 0;
-  std::vector<uint8_t> pixels;  // RGBA, row by row
+  std::vector<uint8_t> pixels;  // RGBA, row by row, top row first (as PNG files store them)
 };
 
 class Sprite : public Object {

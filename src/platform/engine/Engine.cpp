@@ -1,4 +1,5 @@
 #include "platform/engine/Engine.h"
+#include "platform/engine/ui/CanvasRenderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -124,6 +125,7 @@ void Engine::Step() {
   RunHooks(FramePhase::AfterUpdate);
   tweens_->Update(deltaTime_, deltaTime_ / (timeScale_ > 0 ? timeScale_ : 1));
   RunUpdates(true);
+  if (options_.drawUi) CanvasRenderer::Draw(frameBuffer());
   ResumeRoutines(WaitKind::EndOfFrame);
   RunHooks(FramePhase::EndOfFrame);
   DestroyPending();

@@ -34,6 +34,9 @@ struct EngineOptions {
   std::string builtinDir;          // built-in resources; empty = "content/builtin" under the working directory
   std::string settingsFile;        // settings store file; empty = "<persistentDataPath>/../prefs.json"
   DeviceProfile device;
+  // Draw the UI into the frame buffer at the end of every frame (before end-of-frame routines
+  // resume, so captures see the frame). Off, the buffer holds only what code writes into it.
+  bool drawUi = false;
 };
 
 class Engine {

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-enum class KeyCode { Escape = 27 };  // Escape is also the Android back key
+// Escape is also the Android back key; the mouse buttons count as keys too.
+enum class KeyCode { Escape = 27, Mouse0 = 323, Mouse1 = 324, Mouse2 = 325 };
 
 class Input {
  public:
@@ -12,6 +13,10 @@ class Input {
   static bool GetKeyDown(KeyCode key);
   // The key goes down in the next frame of the current engine.
   static void PressKey(KeyCode key);
+  // Button 0 left, 1 right, 2 middle: true during the frame after it was pressed.
+  static bool GetMouseButtonDown(int button) {
+    return button >= 0 && button <= 2 && GetKeyDown(static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + button));
+  }
 };
 
 }  // namespace engine

@@ -130,6 +130,10 @@ void RegisterObjects(lua_State* L) {
       .Method<&InstanceId>("GetInstanceID")
       .Static<&DestroyObject>("Destroy");
   Class<engine::TextAsset>(L, "Engine.TextAsset", Expose::PathOnly).Base<engine::Object>().Property<&AssetText>("text");
+  Class<engine::Texture2D>(L, "Engine.Texture2D", Expose::PathOnly)
+      .Base<engine::Object>()
+      .Field<&engine::Texture2D::width>("width")
+      .Field<&engine::Texture2D::height>("height");
   Class<engine::Vec2>(L, "Engine.Vector2", Expose::PathOnly)
       .Static<&MakeVec2>("New")
       .Field<&engine::Vec2::x>("x")
@@ -193,7 +197,10 @@ void RegisterWidgets(lua_State* L) {
       .Field<&engine::RectTransform::anchorMax>("anchorMax");
   Class<engine::Graphic>(L, "Engine.UI.Graphic", Expose::PathOnly)
       .Base<engine::Component>()
-      .Field<&engine::Graphic::raycastTarget>("raycastTarget");
+      .Field<&engine::Graphic::raycastTarget>("raycastTarget")
+      .Method<&engine::Graphic::SetVerticesDirty>("SetVerticesDirty")
+      .Method<&engine::Graphic::SetMaterialDirty>("SetMaterialDirty")
+      .Method<&engine::Graphic::SetAllDirty>("SetAllDirty");
   Class<engine::Image>(L, "Engine.UI.Image", Expose::PathOnly).Base<engine::Graphic>();
   Class<engine::Text>(L, "Engine.UI.Text", Expose::PathOnly).Base<engine::Graphic>().Property<&TextOf, &SetTextOf>("text");
   Class<engine::Selectable>(L, "Engine.UI.Selectable", Expose::PathOnly)

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Assets.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ui/Material.h"
 
 namespace engine {
 
@@ -41,13 +42,6 @@ class Prefab : public Object {
 
   nlohmann::json tree;
   std::string source;  // bundle and asset, for error lines
-};
-
-class Material : public Object {
- public:
-  std::string TypeName() const override { return "Material"; }
-  std::string shaderName;
-  nlohmann::json properties = nlohmann::json::object();  // everything but the shader name, as stored
 };
 
 // Decoders. Each returns false with `error` set when the bytes are not of that kind.

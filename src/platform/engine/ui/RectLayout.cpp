@@ -44,6 +44,22 @@ Rect RectOf(const Ptr<GameObject>& go) {
   return r;
 }
 
+bool ScreenPointToLocalPointInRectangle(const Ptr<GameObject>& go, Vec2 p, const Camera* camera, Vec2& local) {
+  if (!go) return false;
+  const Rect screen = ScreenRect();
+  if (camera) {
+    const Rect& v = camera->rect;
+    const Rect vp{v.x * screen.width, v.y * screen.height, v.width * screen.width, v.height * screen.height};
+    if (!(vp.width > 0) || !(vp.height > 0)) return false;
+    p = {(p.x - vp.x) * screen.width / vp.width, (p.y - vp.y) * screen.height / vp.height};
+  }
+  const Rect r = RectOf(go);
+  Vec2 pivot{0.5f, 0.5f};
+  if (auto rt = go->GetComponent<RectTransform>()) pivot = rt->pivot;
+  local = {p.x - (r.x + r.width * pivot.x), p.y - (r.y + r.height * pivot.y)};
+  return true;
+}
+
 }  // namespace RectLayout
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 namespace engine {
 
 class RectTransform;
+class Camera;
 
 namespace RectLayout {
 
@@ -19,6 +20,10 @@ Rect ScreenRect();
 Rect Place(const RectTransform& rt, const Rect& parent, const Vec3& localScale);
 // The rect of go, walking up to its root.
 Rect RectOf(const Ptr<GameObject>& go);
+// The screen point in go's local space (origin at its pivot), seen through `camera`'s viewport
+// (none: the point as it is). False when the camera's viewport is empty or go has no place.
+bool ScreenPointToLocalPointInRectangle(const Ptr<GameObject>& go, Vec2 screenPoint, const Camera* camera,
+                                        Vec2& local);
 inline bool Contains(const Rect& r, Vec2 p) {
   return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
 }

@@ -19,7 +19,16 @@ void Slider::set_value(float v) {
   v = std::clamp(v, minValue, maxValue);
   if (v == value_) return;
   value_ = v;
+  UpdateVisuals();
   onValueChanged.Invoke(v);
+}
+
+void Slider::UpdateVisuals() {
+  if (!fillRect && !fillRectPath.empty() && gameObject())
+    if (auto child = gameObject()->FindChild(fillRectPath)) fillRect = child->GetComponent<RectTransform>();
+  if (!fillRect) return;
+  const float t = maxValue > minValue ? (value_ - minValue) / (maxValue - minValue) : 0.f;
+  fillRect->anchorMax.x = Clamp01(t);
 }
 
 void Slider::SetFromPointer(const PointerEventData& e) {
@@ -138,6 +147,7 @@ void RegisterBuiltinComponents() {
     auto c = go.AddComponent<Text>();
     c->text = Field<std::string>(f, "text", "");
     c->fontSize = Field(f, "fontSize", 24);
+    c->alignment = static_cast<TextAnchor>(std::clamp(Field(f, "alignment", 0), 0, 8));
     c->color = FieldColor(f, c->color);
     return Ptr<Component>(c);
   });
@@ -145,6 +155,7 @@ void RegisterBuiltinComponents() {
     auto c = go.AddComponent<Slider>();
     c->minValue = Field(f, "minValue", 0.f);
     c->maxValue = Field(f, "maxValue", 1.f);
+    c->fillRectPath = Field<std::string>(f, "fillRect", "");
     c->set_value(Field(f, "value", 0.f));
     return Ptr<Component>(c);
   });

@@ -9,6 +9,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/ui/Event.h"
 #include "platform/engine/ui/EventHandlers.h"
+#include "platform/engine/ui/Material.h"
+#include "platform/engine/ui/Mesh.h"
+#include "platform/engine/ui/TextGenerator.h"
 
 namespace engine {
 
@@ -57,18 +60,74 @@ class CanvasGroup : public Component {
   float alpha_ = 1;
 };
 
-// Base of drawn UI elements; the raycast finds them (Raycast.h).
+// Base of drawn UI elements; the raycast finds them (Raycast.h) and the canvas renderer draws them
+// (CanvasRenderer.h). A graphic keeps its mesh until something marks its vertices dirty; the
+// renderer then rebuilds it: OnPopulateMesh fills a fresh vertex helper in the graphic's local
+// space (origin at the rect's pivot) and every enabled mesh modifier on the object rewrites it.
 class Graphic : public Component {
  public:
+  // Read at each draw: a changed colour rebuilds the mesh without marking it dirty.
   Color color;
   bool raycastTarget = true;
   void set_alpha(float a) { color.a = Clamp01(a); }
   // The element's own test of a point already inside its rect (canvas coordinates); shaped
   // elements override it.
   virtual bool IsRaycastLocationValid(Vec2 /*canvasPoint*/, const Rect& /*screenRect*/) const { return true; }
+
+  // The material set on the graphic, or the shared default one.
+  Ptr<Material> material() const;
+  static Ptr<Material> DefaultMaterial();
+  void set_material(const Ptr<Material>& m);
+  // The texture drawn: the material's main texture, else white. Graphics with their own texture
+  // override it.
+  virtual Ptr<Texture2D> mainTexture() const;
+
+  void SetVerticesDirty() { verticesDirty_ = true; }
+  void SetMaterialDirty() { materialDirty_ = true; }
+  void SetAllDirty() {
+    SetVerticesDirty();
+    SetMaterialDirty();
+  }
+  // Dirty vertices, or a colour that differs from the one the mesh was built with.
+  bool verticesDirty() const { return verticesDirty_ || !(color == builtColor_) || ContentChanged(); }
+  bool materialDirty() const { return materialDirty_; }
+
+  // The rect in the graphic's local space, from its place on the screen: (-w px, -h py, w, h).
+  Rect GetPixelAdjustedRect() const;
+  Vec2 pivot() const;
+
+  // Builds the mesh now from `rect` (local space) and clears the dirty flags.
+  void Rebuild(const Rect& rect);
+  void Rebuild() { Rebuild(GetPixelAdjustedRect()); }
+  const VertexHelper& mesh() const { return mesh_; }
+  // The rect the last rebuild used.
+  const Rect& builtRect() const { return builtRect_; }
+
+  void OnEnable() override { SetAllDirty(); }
+
+ protected:
+  // Default: one quad over the rect in the graphic's colour, UVs 0..1.
+  virtual void OnPopulateMesh(VertexHelper& vh, const Rect& rect);
+  // Fields that scripts write directly (a text, a fill amount) differ from the last build.
+  virtual bool ContentChanged() const { return false; }
+  // Called by Rebuild after the mesh is built, to remember what ContentChanged compares.
+  virtual void OnRebuilt() {}
+  // The graphic's colour converted to 8 bits.
+  Color32 color32() const { return ToColor32(color); }
+
+ private:
+  Ptr<Material> material_;
+  VertexHelper mesh_;
+  Rect builtRect_{};
+  Color builtColor_{};
+  bool verticesDirty_ = true;
+  bool materialDirty_ = true;
 };
 
-class Image : public Graphic {
+// A graphic that masks can clip; nothing here clips yet, so it only names the base.
+class MaskableGraphic : public Graphic {};
+
+class Image : public MaskableGraphic {
  public:
   enum class Type { Simple, Sliced, Tiled, Filled };
   std::string TypeName() const override { return "Image"; }
@@ -78,22 +137,59 @@ class Image : public Graphic {
   void set_fillAmount(float v) { fill_ = Clamp01(v); }
   // Sizes the element's rect to the sprite's pixel size.
   void SetNativeSize();
+  // The sprite's texture, else the material's.
+  Ptr<Texture2D> mainTexture() const override;
+
+ protected:
+  // Simple, sliced and tiled draw one quad with the sprite's texture rectangle; filled cuts it
+  // from the left at the fill amount.
+  void OnPopulateMesh(VertexHelper& vh, const Rect& rect) override;
+  bool ContentChanged() const override;
+  void OnRebuilt() override;
 
  private:
   float fill_ = 1;
+  float builtFill_ = -1;
+  Sprite* builtSprite_ = nullptr;
+  Type builtType_ = Type::Simple;
 };
 
-class RawImage : public Graphic {
+class RawImage : public MaskableGraphic {
  public:
   std::string TypeName() const override { return "RawImage"; }
   Ptr<Object> texture;
+  Ptr<Texture2D> mainTexture() const override;
 };
 
-class Text : public Graphic {
+class Text : public MaskableGraphic {
  public:
   std::string TypeName() const override { return "Text"; }
   std::string text;
   int fontSize = 24;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool supportRichText = true;
+  bool wrap = true;
+  float lineSpacing = 1;
+
+  // The layout of the last rebuild (characters, lines, vertices).
+  const TextGenerator& cachedTextGenerator() const { return generator_; }
+  TextGenerationSettings GetGenerationSettings() const;
+  float preferredWidth();
+  float preferredHeight();
+  Ptr<Texture2D> mainTexture() const override;
+
+ protected:
+  void OnPopulateMesh(VertexHelper& vh, const Rect& rect) override;
+  bool ContentChanged() const override;
+  void OnRebuilt() override;
+  // What the mesh shows; link texts show a rewritten text.
+  virtual const std::string& RenderedText() const { return text; }
+
+ private:
+  TextGenerator generator_;
+  std::string builtText_;
+  int builtSize_ = -1;
+  TextAnchor builtAlignment_ = TextAnchor::UpperLeft;
 };
 
 // Base of the controls the pointer and the navigation reach; selecting one does nothing else.
@@ -114,6 +210,12 @@ class Slider : public Selectable, public IPointerDownHandler, public IDragHandle
   // Clamped to the range; listeners run only when the value changes.
   void set_value(float v);
   Event<float> onValueChanged;
+  // The fill's rect follows the value: its right anchor sits at the value's place in the range.
+  // A prefab names it by its path below the slider ("fillRect").
+  Ptr<RectTransform> fillRect;
+  std::string fillRectPath;
+  void UpdateVisuals();
+  void Start() override { UpdateVisuals(); }
 
   void OnPointerDown(PointerEventData& e) override;
   void OnDrag(PointerEventData& e) override;
