@@ -20,6 +20,8 @@ const bool kBindingAdded = (LuaBinder::Add("AppFramework.Lua_NetworkManager", &R
 constexpr const char* kNetworkError = "tips_networkerror";
 constexpr const char* kRequestAborted = "tips_requestaborted";
 constexpr double kGateTimeout = 5;
+// The gate answers a short JSON object; anything longer is not a gate's answer.
+constexpr uint64_t kGateReplyLimit = 16 * 1024;
 
 std::string ErrorLine(const engine::WebRequest& r) {
   return "错误：" + std::to_string(r.responseCode()) + "，消息：" + r.error();
@@ -108,6 +110,7 @@ void Lua_NetworkManager::GetGatesInfoByLua(const std::string& cmd, luab::Functio
 engine::Routine Lua_NetworkManager::GetGatesInfoRequest(std::string cmd, HttpCallback callback) {
   auto request = engine::WebRequest::Get(AppConst::GateUrl() + "/" + cmd);
   request->SetTimeout(kGateTimeout);
+  request->SetMaxBodySize(kGateReplyLimit);
   request->Send();
   co_await engine::WaitForRequest(request);
   if (Failed(*request)) {

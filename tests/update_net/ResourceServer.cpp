@@ -226,6 +226,22 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
                                  return SendPart(*shared, offset, length, sink);
                                });
       return;
+    case Fault::Endless:
+    case Fault::HugeWithLength: {
+      res.status = 200;
+      auto junk = std::make_shared<std::string>(64 * 1024, 'j');
+      if (step.fault == Fault::Endless) {
+        res.set_chunked_content_provider("application/octet-stream", [junk](size_t, httplib::DataSink& sink) {
+          return sink.write(junk->data(), junk->size());
+        });
+      } else {
+        res.set_content_provider(size_t{200} * 1024 * 1024, "application/octet-stream",
+                                 [junk](size_t, size_t length, httplib::DataSink& sink) {
+                                   return sink.write(junk->data(), std::min(length, junk->size()));
+                                 });
+      }
+      return;
+    }
     case Fault::HoldHalf:
     case Fault::HoldThenDrop: {
       bool drop = step.fault == Fault::HoldThenDrop;

@@ -31,6 +31,8 @@ enum class Fault {
   HoldHalf,             // half the bytes, then the rest once released
   HoldThenDrop,         // half the bytes, then the connection drops once released
   HoldBody,             // headers, then the whole body once released
+  Endless,              // status 200, chunked junk without end (until the client hangs up)
+  HugeWithLength,       // status 200 announcing 200 MB, then junk
 };
 
 struct FaultStep {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <thread>
 
 #include "framework/AppFacade.h"
@@ -13,6 +14,7 @@
 #include "platform/engine/bundle/Md5.h"
 #include "services/Lua_NetworkManager.h"
 #include "support/TempDir.h"
+#include "update/pipeline/AtomicFile.h"
 #include "update/pipeline/FileList.h"
 #include "update/pipeline/FileVerifier.h"
 #include "update/pipeline/Probe.h"
@@ -256,7 +258,13 @@ void UpdateNetTest::ExpectWritableMatches(const std::string& serverList) {
       EXPECT_EQ(static_cast<int64_t>(bytes.size()), e.size) << e.name;
     }
   }
-  for (auto& [name, md5] : HashTree()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << "left behind: " << name;
+  std::set<std::string> listed;
+  for (auto& e : list.entries) listed.insert(e.name);
+  for (auto& [name, md5] : HashTree()) {
+    if (listed.count(name)) continue;
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << "left behind: " << name;
+    EXPECT_NE(name.rfind(pipeline::kTempFolderName, 0), 0u) << "left behind: " << name;
+  }
 }
 
 }  // namespace update_test

@@ -34,14 +34,14 @@ TEST_F(UpdateNetTest, ServerFaultsEndInACorrectUpdate) {
       {"status 503", {Status(503)}, false, 2, 1, "Error:", 0},
       {"connection refused by the backup", {Status(503)}, true, 2, 2, "下载失败:art/big", 0},
       {"reset in the middle of the body", {Do(Fault::ResetMidBody)}, false, 2, 1, "Error:", 0},
-      {"headers, then silence until the time-out", {Do(Fault::Silence)}, false, 2, 1, "Request timeout", 0},
+      {"headers, then silence until the stall limit", {Do(Fault::Silence)}, false, 2, 1, "Request stalled", 0},
       {"truncated body with a length", {Do(Fault::TruncatedWithLength)}, false, 2, 1, "Error:", 0},
       {"truncated body without a length", {Do(Fault::TruncatedNoLength)}, false, 2, 1, "size mismatch", 0},
       {"one byte flipped", {Do(Fault::FlipByte)}, false, 2, 1, "MD5 mismatch", 0},
       {"an HTML page with status 200", {Do(Fault::Html200)}, false, 2, 1, "size mismatch", 0},
       {"an empty body", {Do(Fault::Empty200)}, false, 2, 1, "size mismatch", 0},
       {"silence three times: the restart prompt once, 120 s after the last finished file",
-       {Do(Fault::Silence), Do(Fault::Silence), Do(Fault::Silence)}, false, 4, 3, "Request timeout", 1},
+       {Do(Fault::Silence), Do(Fault::Silence), Do(Fault::Silence)}, false, 4, 3, "Request stalled", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
-// Hostile and odd file lists: a name is used as a path only inside the writable folder; lines that
-// cannot be checked are refused, each logged once, and the rest of the update goes on.
+// Hostile and odd file lists: a name is used as a path only inside the writable folder; a valid
+// line with an unsafe name is refused, logged once, and the rest of the update goes on. (A line
+// that is no entry at all damages the whole list: damaged_list_test.cpp.)
 #include "UpdateFixture.h"
 #include "platform/engine/bundle/Md5.h"
 #include "platform/engine/bundle/ZipWriter.h"
@@ -66,17 +67,14 @@ TEST_F(UpdateNetTest, HostileAndOddServerLists) {
       {"empty name", {{bad, "", "", ""}}, false, 1},
       {"NUL byte", {{std::string("a\0b", 3) + bad, "", "", ""}}, false, 1},
       {"4 KiB name", {{std::string(4096, 'n') + bad, "", "", ""}}, false, 1},
-      {"one name with two MD5s",
-       {{"dup.txt|{md5}|{size}", "dup.txt", "one", ""}, {"dup.txt|00000000000000000000000000000000|3", "", "", ""}},
+      {"a line repeated word for word",
+       {{"rep.txt|{md5}|{size}", "rep.txt", "repeated", "rep.txt"}, {"rep.txt|{md5}|{size}", "", "repeated", ""}},
        false,
-       2},
+       0},
       {"trailing space", {{"extra/trailing.txt |{md5}|{size}", "extra/trailing.txt", "spaced", "extra/trailing.txt"}},
        false,
        0},
       {"CR LF line ends", {{"extra/crlf.txt|{md5}|{size}", "extra/crlf.txt", "crlf", "extra/crlf.txt"}}, true, 0},
-      {"missing MD5 field", {{"lonely.txt", "", "", ""}}, false, 1},
-      {"size that is not a number", {{"sized.txt|{md5}|12abc", "sized.txt", "sized", ""}}, false, 1},
-      {"MD5 that is not a digest", {{"weird.txt|abc|5", "weird.txt", "weird", ""}}, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -110,10 +110,16 @@ TEST_F(UpdateNetTest, StorageFaultsKeepWhatIsDone) {
       else broken = volume.SetReadOnly(true, Writable());
       plan_->release.Open();
     }
-    // A few refused tries (of the file, or of the final save).
-    auto refusals = [&] { return log_.Count("下载失败:" + held) + log_.Count("SaveVersion: "); };
+    // A few refused tries (of the file, or of the final save). A file's storage failure is logged
+    // once with its reason, and its tries go on, paced.
+    int triesBefore = plan_->Count(ServerPath(held));
+    auto refusals = [&] {
+      return log_.Count("SaveVersion: ") + (log_.Count("cannot store " + held) > 0 ? plan_->Count(ServerPath(held)) - triesBefore : 0);
+    };
     log_.Clear();
     ASSERT_TRUE(RunUntil([&] { return broken && refusals() >= 3; }, 120)) << "the disk never refused";
+    EXPECT_LE(log_.Count("cannot store " + held), 1);
+    EXPECT_EQ(log_.Count("下载失败:" + held), 0) << "a storage failure is not a network fault";
     RunUntil([] { return false; }, 3);
     EXPECT_FALSE(host_->Ended());
 

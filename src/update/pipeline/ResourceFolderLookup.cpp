@@ -65,7 +65,7 @@ void HotUpdatePipeline::GetServerResDirByHttpGet() {
 }
 
 void HotUpdatePipeline::OnGateReply(int n, int code, const std::string& msg) {
-  Log::Warning("code:" + std::to_string(code) + " msg:" + msg);
+  Log::Warning("code:" + std::to_string(code) + " msg:" + msg.substr(0, kLogExcerpt));
   if (code != 0) {
     auto reply = nlohmann::json::parse(msg, nullptr, false);
     bool usable = reply.is_object() && reply.contains("code") && reply["code"].is_number_integer() &&
@@ -80,7 +80,7 @@ void HotUpdatePipeline::OnGateReply(int n, int code, const std::string& msg) {
       StartCheckUpdateResource();
       return;
     } else {
-      Log::Error("gate reply without an integer \"code\" and a text \"param\": " + msg.substr(0, 200));
+      Log::Error("gate reply without an integer \"code\" and a text \"param\": " + msg.substr(0, kLogExcerpt));
     }
   }
   Start(ReGetServerResDir());
@@ -94,9 +94,10 @@ engine::Routine HotUpdatePipeline::GetServerResourceDir() {
   std::string url = PlatformWebUrl(state_.downCount) + "serverresourcedir.txt";
   Log::Info("resDirUrl:" + url);
   host_.SendEvent("GAME_GETRESDIR_CDN_START", "get_res_dir", "cdn_start");
-  auto req = Fetch(url, state_.reqTimeOut);
+  auto req = Fetch(url, state_.reqTimeOut, kFolderLimit);
   co_await engine::WaitForRequest(req);
   if (!Succeeded(*req)) {
+    Log::Error("serverresourcedir.txt try failed: " + FailureText(*req));
     Start(ReGetServerResDir());
     co_return;
   }
