@@ -135,6 +135,10 @@ static int RunClient(int argc, char** argv) {
       console.Note("client: --settings " + error);
       return 2;
     }
+    if (!client::CheckStartupSettings(&error)) {
+      console.Note("client: " + error);
+      return 2;
+    }
     InstallSignals();
 
     client::BuildFirstScene();

@@ -20,6 +20,15 @@ using engine::Log;
 
 engine::Routine HotUpdatePipeline::ExtractResource() {
   bool isNeedExtract = false;
+  std::string why;
+  if (!AppConst::IsPlainFolderName(AppConst::AppName(), &why)) {
+    // The writable folder would not be one folder below the data folder: touch nothing.
+    Log::Error("AppName " + why + ": the writable folder must be one plain folder name");
+    Send(NotiConst::UPDATE_MESSAGE, Text("Installing Failed!", "UnpackFail") + "AppName " + why);
+    state_.isDownloadError = true;
+    host_.OnStopped("the packaged resources could not be extracted");
+    co_return;
+  }
   // Stale temporary files of a run that was killed go first.
   pipeline::ClearTempFolder(Util::PersistDataPath());
   auto assetReq = Fetch(Util::StreamAssetPath() + "versiontime.txt", 0, kStampLimit);
@@ -126,6 +135,7 @@ engine::Routine HotUpdatePipeline::OnExtractResource() {
 
   if (state_.isDownloadError) {
     Log::Error("解包失败");
+    pipeline::ClearTempFolder(dataPath);  // what the stopped transfers left
     host_.SendEvent("GAME_UNZIP_FAILED", "unzip", "unzip_failed");
   } else {
     host_.SendEvent("GAME_UNZIP_COMPLETE", "unzip", "unzip_complete");
