@@ -226,6 +226,22 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
                                  return SendPart(*shared, offset, length, sink);
                                });
       return;
+    case Fault::Drip:
+      res.status = 200;
+      res.set_content_provider(shared->size(), "application/octet-stream",
+                               [shared, plan](size_t offset, size_t, httplib::DataSink& sink) {
+                                 size_t piece = (shared->size() + kDripPieces - 1) / kDripPieces;
+                                 int index = static_cast<int>(offset / piece);
+                                 auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                                 while (plan->dripAllowed.load() <= index) {
+                                   if (std::chrono::steady_clock::now() > cap) return false;
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                 }
+                                 if (!SendPart(*shared, offset, piece - offset % piece, sink)) return false;
+                                 ++plan->dripSent;
+                                 return true;
+                               });
+      return;
     case Fault::Endless:
     case Fault::HugeWithLength: {
       res.status = 200;

@@ -5,6 +5,7 @@
 #include "support/Ports.h"
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -33,7 +34,9 @@ enum class Fault {
   HoldBody,             // headers, then the whole body once released
   Endless,              // status 200, chunked junk without end (until the client hangs up)
   HugeWithLength,       // status 200 announcing 200 MB, then junk
+  Drip,                 // the body with its length, in kDripPieces pieces, each once the plan allows it
 };
+inline constexpr int kDripPieces = 5;
 
 struct FaultStep {
   Fault fault = Fault::None;
@@ -82,6 +85,8 @@ class Plan {
   int CountPrefix(const std::string& prefix) const;
   void ClearHits();
 
+  std::atomic<int> dripAllowed{0};  // Drip pieces the server may send
+  std::atomic<int> dripSent{0};     // Drip pieces sent
   Latch release;    // ends Silence and HoldHalf
   Latch arrived;    // opened when a HoldHalf reply has sent its first half
   std::string gateCommand = "ReqAndroidHotfixSuffix";
