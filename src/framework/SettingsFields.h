@@ -40,4 +40,11 @@
   X(CurrentMode, std::string, "_build_local", CurrentMode, SETTING_NO_ACCESSOR)               \
   X(IsPreHot, bool, false, IsPreHot, SETTING_NO_ACCESSOR)                                     \
   X(PreHotPath, std::string, "r0", PreHotPath, SETTING_NO_ACCESSOR)                           \
-  X(RecordKey, std::string, "", RecordKey, SETTING_NO_ACCESSOR) /* the record service's key */
+  X(RecordKey, std::string, "", RecordKey, SETTING_NO_ACCESSOR) /* the record service's key */ \
+  X(NetworkProbeHost, std::string, "www.baidu.com", NetworkProbeHost, SETTING_NO_ACCESSOR)    \
+  X(GetResDirTokenHaiWai, std::string, "h7rd2k", GetResDirTokenHaiWai, SETTING_NO_ACCESSOR)   \
+  X(GetResDirToken, std::string, "c3rd9m", GetResDirToken, SETTING_NO_ACCESSOR)               \
+  X(UpdateBeginTokenHaiWai, std::string, "h7ub4p", UpdateBeginTokenHaiWai, SETTING_NO_ACCESSOR) \
+  X(UpdateBeginToken, std::string, "c3ub6q", UpdateBeginToken, SETTING_NO_ACCESSOR)           \
+  X(UpdateEndTokenHaiWai, std::string, "h7ue8s", UpdateEndTokenHaiWai, SETTING_NO_ACCESSOR)   \
+  X(UpdateEndToken, std::string, "c3ue1t", UpdateEndToken, SETTING_NO_ACCESSOR)

@@ -90,14 +90,13 @@ class Lua_GameManager : public MVC_Manager {
   // Running time of the last finished download or restart prompt; the panel's cancel also sets it.
   static inline float& downNormalTime = UpdateState::downNormalTime;
 
-  // Host name the network family probe resolves (a deployment setting).
-  static inline std::string NetworkProbeHost = "www.baidu.com";
-  // First-run attribution tokens by settings flag: HaiWai's and every other platform set's.
+  // First-run attribution tokens by settings flag: HaiWai's and every other platform set's, from
+  // the settings asset (deployment values). The probe's host is the setting NetworkProbeHost.
   struct AttributionToken {
     std::string haiWai;
     std::string other;
   };
-  static const std::unordered_map<std::string, AttributionToken>& AttributionTokens();
+  static std::unordered_map<std::string, AttributionToken> AttributionTokens();
 
   // Times Init has run in this process (boot tests read it).
   static inline int InitCount = 0;

@@ -2,6 +2,7 @@
 // finish, the start of the scripts' framework, the script hooks, the first-run reports and destruction.
 #include <filesystem>
 
+#include "framework/GameSettingsAsset.h"
 #include "UpdateFixture.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/lua/State.h"
@@ -100,7 +101,7 @@ TEST_F(GameManagerTest, NetworkFamilyProbe) {
     SCOPED_TRACE(c.host + (c.online ? " online" : " offline"));
     Lua_NetworkManager::LogStrBuilder.clear();
     log_.Clear();
-    Lua_GameManager::NetworkProbeHost = c.host;
+    AppFramework::GameSettingsAsset::Get().NetworkProbeHost = c.host;
     E().set_reachability(c.online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                   : engine::NetworkReachability::NotReachable);
     E().set_targetFrameRate(10);
@@ -321,6 +322,38 @@ TEST_F(GameManagerTest, FirstRunReportGoesOutOncePerFlag) {
                                              : tokens.at("dorvfirstgetresdir").other);
     for (auto& c : sent) EXPECT_EQ(c.args[0].size(), 6u);
   }
+}
+
+// The tokens are deployment settings: what the asset holds is what goes out.
+TEST_F(GameManagerTest, AttributionTokensComeFromTheSettings) {
+  UseLumoraSDK();
+  E().Step();
+  auto gm = gameManager->AddComponent<Reporter>();
+  auto& s = GameSettingsAsset::Get();
+  const GameSettingsAsset defaults;
+  s.GetResDirToken = "aa11bb";
+  s.UpdateBeginTokenHaiWai = "cc22dd";
+  struct Row {
+    int platform;
+    const char* flag;
+    std::string sent;
+  };
+  const Row rows[] = {{3, "dorvfirstgetresdir", "aa11bb"},
+                      {1, "dorvfirstupdatebegin", "cc22dd"},
+                      {1, "dorvfirstupdateend", defaults.UpdateEndTokenHaiWai},
+                      {3, "dorvfirstupdateend", defaults.UpdateEndToken}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.flag);
+    s.configPlatform = static_cast<PlatformSet>(r.platform);
+    adapters->last->calls.clear();
+    engine::PlayerPrefs::SetInt(r.flag, 0);
+    gm->SendFirstRunReport(r.flag);
+    auto sent = adapters->last->Named("SDKSubGameData");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].args[0], r.sent);
+  }
+  s.GetResDirToken = defaults.GetResDirToken;
+  s.UpdateBeginTokenHaiWai = defaults.UpdateBeginTokenHaiWai;
 }
 
 // ---- destruction ----
