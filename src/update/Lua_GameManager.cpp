@@ -92,6 +92,18 @@ void Lua_GameManager::CheckIsLoadSAssets() {
   StartCoroutine(Pipeline().ExtractResource());
 }
 
+void Lua_GameManager::StartCheckIsLoadSAssets() { StartCoroutine(Pipeline().StartCheckIsLoadSAssets()); }
+
+bool Lua_GameManager::IsDownOK(const std::string& file) { return Pipeline().IsDownOK(file); }
+
+void Lua_GameManager::OnThreadCompleted(const std::string& name, const std::string& param) {
+  Pipeline().OnThreadCompleted(name, param);
+}
+
+bool Lua_GameManager::WriteToVersionFile(const std::string& str) { return Pipeline().WriteToVersionFile(str); }
+
+engine::Routine Lua_GameManager::OnUpdateResource() { return Pipeline().OnUpdateResource(); }
+
 void Lua_GameManager::CheckIPV6() {
   // Only the first address counts; the answer is recorded and decides nothing.
   int family = AF_UNSPEC;

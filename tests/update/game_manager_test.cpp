@@ -8,6 +8,7 @@
 #include "platform/lua/State.h"
 #include "script_host/Lua_LuaManager.h"
 #include "sdk/SDKManager.h"
+#include "support/TempDir.h"
 #include "services/Lua_TimerManager.h"
 
 using namespace AppFramework;
@@ -373,6 +374,54 @@ TEST_F(GameManagerTest, DestructionWithoutLuaHost) {
   gm->Destroy();
   E().Step();
   EXPECT_TRUE(log_.Contains("~GameManager was destroyed"));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the download bookkeeping members ----
+
+TEST_F(GameManagerTest, DownloadBookkeepingMembers) {
+  auto gm = AddGameManager();
+  struct Note {
+    const char* name;
+    const char* param;
+    bool counted;
+  };
+  const Note notes[] = {{"UpdateDownload", "lua/main.lua", true},
+                        {"UpdateExtract", "ui/panel", false},
+                        {"updatedownload", "art/big", false},
+                        {"UpdateDownload", "", true}};
+  for (const auto& n : notes) {
+    SCOPED_TRACE(n.name);
+    gm->OnThreadCompleted(n.name, n.param);
+    EXPECT_EQ(gm->IsDownOK(n.param), n.counted);
+  }
+  EXPECT_EQ(gm->downloadFiles, (std::vector<std::string>{"lua/main.lua", ""}));
+
+  // WriteToVersionFile replaces the file at persistFile with the text.
+  std::filesystem::path file = std::filesystem::path(E().device().persistentDataPath) / "t/files.txt";
+  gm->persistFile = file.string();
+  ASSERT_TRUE(gm->WriteToVersionFile("a|0123\nb|4567"));
+  EXPECT_EQ(testing_support::ReadFile(file), "a|0123\nb|4567");
+  ASSERT_TRUE(gm->WriteToVersionFile(""));
+  EXPECT_EQ(testing_support::ReadFile(file), "");
+  gm->persistFile = (file / "under-a-file").string();  // its folder is a file: refused, logged
+  EXPECT_FALSE(gm->WriteToVersionFile("x"));
+  EXPECT_TRUE(log_.Contains("SaveVersion:"));
+
+  // OnUpdateResource logs, then ends after half a second.
+  bool ended = false;
+  gameManager->GetComponent<Lua_GameManager>()->StartCoroutine([](Lua_GameManager& m, bool& done) -> engine::Routine {
+    co_await m.OnUpdateResource();
+    done = true;
+  }(*gm, ended));
+  EXPECT_TRUE(log_.Contains("OnUpdateResource:"));
+  E().RunFor(0.4);
+  EXPECT_FALSE(ended);
+  E().RunFor(0.2);
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace

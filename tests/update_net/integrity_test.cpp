@@ -3,6 +3,7 @@
 // listed file missing from the writable folder is fetched again. Each row is judged by re-hashing
 // the writable folder, then by a launch against a healthy server.
 #include "UpdateFixture.h"
+#include "framework/GameSettingsAsset.h"
 #include "platform/engine/bundle/Md5.h"
 #include "support/TempDir.h"
 #include "update/pipeline/AtomicFile.h"
@@ -193,6 +194,47 @@ TEST_F(UpdateNetTest, ListedFileMissingOnDiskIsFetchedAgain) {
     ASSERT_TRUE(RunUntilEnd());
     EXPECT_EQ(plan_->Count(ServerPath("files.txt")), 0);
     ExpectWritableMatches(ServerList());
+  }
+}
+
+struct FailedTry {
+  const char* what;
+  std::function<void(UpdateNetTest&)> setUp;
+  std::vector<std::string> logged;
+};
+
+// Every failed try says why, whichever request it was and however it failed.
+TEST_F(UpdateNetTest, EveryFailedTryLogsItsReason) {
+  auto v1 = Pack("v1", 1001, BaseContent());
+  auto v2 = Pack("v2", 1002, ChangedContent());
+  const std::string tls = "Unable to complete SSL connection";
+  const FailedTry cases[] = {
+      {"TLS to a server that speaks plain HTTP",
+       [&](UpdateNetTest&) {
+         plan_->SetGateReplies({{500, "down"}});
+         AppFramework::GameSettingsAsset::Get().UpdateWebUrl = "https://127.0.0.1:" + std::to_string(primary_->port()) + "/";
+       },
+       {"serverresourcedir.txt try failed: " + tls, "versiontime.txt try failed: " + tls,
+        "files.txt不存在，网络异常？ " + tls, "Error:" + tls}},
+      {"status 500 on the stamp and the list",
+       [&](UpdateNetTest&) {
+         plan_->SetFaults(ServerPath("versiontime.txt"), {Status(500)});
+         plan_->SetFaults(ServerPath("files.txt"), {Status(503)});
+       },
+       {"versiontime.txt try failed: HTTP/1.1 500", "files.txt不存在，网络异常？ HTTP/1.1 503"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshRow(v1, v2);
+    auto& s = AppFramework::GameSettingsAsset::Get();
+    s.UpdateWebUrl = primary_->Base();
+    plan_->SetGateFolder("v11:r5#v12:r7");
+    c.setUp(*this);
+    Launch();
+    ASSERT_TRUE(RunUntilEnd());
+    for (auto& line : c.logged) EXPECT_TRUE(log_.Contains(line)) << line;
+    ExpectWritableMatches(ServerList());
+    s.UpdateWebUrl = primary_->Base();
   }
 }
 

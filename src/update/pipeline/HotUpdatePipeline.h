@@ -27,6 +27,9 @@ class HotUpdatePipeline {
   engine::Routine OnExtractResource();
 
   // ---- resource-folder lookup ----
+  // The start used by iOS builds: the gate's answer decides whether the package is read as it is
+  // (folder "r0": the pipeline finishes at once) or extracted first.
+  engine::Routine StartCheckIsLoadSAssets();
   void StartCheckAndGetServerResDir();
   void StartGetServerResourceDir();
   void GetServerResDirByHttpGet();

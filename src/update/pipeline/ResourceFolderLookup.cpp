@@ -9,6 +9,7 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/net/WaitForRequest.h"
 #include "services/Lua_NetworkManager.h"
+#include "services/ResourceManager.h"
 #include "update/pipeline/FileList.h"
 #include "update/pipeline/HotUpdatePipeline.h"
 
@@ -18,8 +19,58 @@ using engine::Log;
 
 namespace {
 constexpr const char* kGateCommand = "ReqAndroidHotfixSuffix";
+constexpr const char* kIOSGateCommand = "ReqIOSHotfixSuffix";
 constexpr int kRefusedCode = 9999;
 }  // namespace
+
+engine::Routine HotUpdatePipeline::StartCheckIsLoadSAssets() {
+  for (;;) {
+    if (!NetworkReachable()) host_.SendNetErr();
+    while (!NetworkReachable()) co_await engine::WaitForSeconds(1);
+    Lua_NetworkManager::AppendLog("DrHtp:" + std::to_string(state_.reqCount) + " end\t");
+    Send(NotiConst::UPDATE_MESSAGE, Text("Go to Login", "StartLogin"));
+    Lua_NetworkManager* net = host_.NetManager();
+    struct Reply {
+      bool done = false;
+      int code = 0;
+      std::string msg;
+    };
+    auto reply = std::make_shared<Reply>();
+    if (net) {
+      net->GetGatesInfo(kIOSGateCommand, [reply](int code, const std::string& msg) {
+        reply->done = true;
+        reply->code = code;
+        reply->msg = msg;
+      });
+      while (!reply->done) co_await engine::NextFrame();
+    } else {
+      Log::Error("StartCheckIsLoadSAssets: no network manager");
+    }
+    if (reply->code != 0) {
+      auto answer = nlohmann::json::parse(reply->msg, nullptr, false);
+      bool coded = answer.is_object() && answer.contains("code") && answer["code"].is_number_integer();
+      if (coded && answer["code"].get<long long>() == kRefusedCode) {
+        Lua_NetworkManager::AppendLog("DrHtp Error:" + reply->msg + ") end\t");
+      } else if (coded && answer.contains("param") && answer["param"].is_string()) {
+        InitServerResourceDir(answer["param"].get<std::string>());
+        ResourceManager::SetIsLoadSAssets(state_.resDir == "r0");
+        Send(NotiConst::UPDATE_ISLOADSASSET);
+        Lua_NetworkManager::AppendLog("DrHtp OK:" + state_.resDir + " end\t");
+        if (ResourceManager::IsLoadSAssets()) {
+          host_.OnResourceInited();
+        } else {
+          Start(ExtractResource());
+        }
+        co_return;
+      } else {
+        Log::Error("gate reply without an integer \"code\" and a text \"param\": " + reply->msg.substr(0, kLogExcerpt));
+      }
+    } else {
+      Log::Error("gate try failed: " + reply->msg.substr(0, kLogExcerpt));
+    }
+    co_await engine::WaitForSeconds(1.5);
+  }
+}
 
 void HotUpdatePipeline::StartCheckAndGetServerResDir() {
   Log::Info("获取热更资源目录");
