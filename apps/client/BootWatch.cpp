@@ -1,6 +1,8 @@
 #include "BootWatch.h"
 
+#include "framework/AppConst.h"
 #include "framework/AppFacade.h"
+#include "framework/LuaConst.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "script_host/Lua_LuaManager.h"
@@ -14,6 +16,13 @@ namespace {
 constexpr double kStopDelay = 0.5;
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// A debug build reads the scripts from the project folder's Lua folder; say how to give it.
+std::string MissingMainHint(const std::string& error) {
+  if (!AppFramework::AppConst::DebugMode() || error.find("cannot open main.lua") == std::string::npos) return "";
+  return " (debug mode reads the scripts from " + AppFramework::LuaConst::luaDir() +
+         ": give the project folder with --project DIR)";
+}
 
 }  // namespace
 
@@ -58,7 +67,8 @@ void BootWatch::Frame() {
     return;
   }
   if (ScriptsFailed()) {
-    reason_ = "the scripts did not start" + (lastError.empty() ? std::string() : ": " + FirstLine(lastError));
+    reason_ = "the scripts did not start" +
+              (lastError.empty() ? std::string() : ": " + FirstLine(lastError) + MissingMainHint(lastError));
     eng.Quit(1);
   }
 }

@@ -21,8 +21,22 @@ const char* const kUsage =
     "                       (default data)\n"
     "  --builtin DIR        the built-in resources (default: content/builtin of the source tree, else\n"
     "                       of the working folder)\n"
+    "  --project DIR        the engine's project data folder in place of the package; a debug build\n"
+    "                       (DebugMode, as shipped) runs the scripts in DIR/Lua as they are, no packing\n"
     "  --settings FILE      a JSON object of settings-asset fields that override the shipped asset,\n"
     "                       e.g. {\"DebugMode\": false, \"UpdateWebUrl\": \"http://127.0.0.1:8080/\"}\n"
+    "  --android-answers FILE\n"
+    "                       the simulated Android side's answers: a JSON list of rules\n"
+    "                       {\"class\", \"method\", \"object\", \"message\", \"text\", \"frames\"}: when the class's\n"
+    "                       method is called, post text to the object's method after that many frames\n"
+    "                       (default: a login, a payment, a currency query and a binding succeed)\n"
+    "  --android-journal FILE\n"
+    "                       write every call of the simulated Android side to FILE, one JSON line each:\n"
+    "                       {\"class\", \"static\", \"method\", \"args\": [{\"type\", \"value\"}]}\n"
+    "  --input FILE         a JSON list of timed pointer actions, fed to the event system:\n"
+    "                       [{\"t\": 5.0, \"action\": \"down\", \"x\": 960, \"y\": 540}, ...], t in seconds\n"
+    "                       since the start, action down, move or up, x and y in screen pixels from the\n"
+    "                       bottom left\n"
     "  --offline            start with the network unreachable\n"
     "  --quit-after SECONDS quit cleanly after this many seconds\n"
     "  --log-level LEVEL    debug, info, warning or error: the lowest level printed (default info)\n"
@@ -81,12 +95,18 @@ std::optional<ClientOptions> ParseOptions(int argc, char** argv, std::string* er
       o.help = true;
     } else if (arg == "--offline") {
       o.offline = true;
-    } else if (arg == "--package" || arg == "--data-dir" || arg == "--builtin" || arg == "--settings") {
+    } else if (arg == "--package" || arg == "--data-dir" || arg == "--builtin" || arg == "--settings" ||
+               arg == "--project" || arg == "--android-answers" || arg == "--android-journal" ||
+               arg == "--input") {
       auto v = value();
       if (!v || v->empty()) return fail(std::string(arg) + " needs a path");
       if (arg == "--package") o.package = *v;
       else if (arg == "--data-dir") o.dataDir = *v;
       else if (arg == "--builtin") o.builtinDir = *v;
+      else if (arg == "--project") o.projectDir = *v;
+      else if (arg == "--android-answers") o.androidAnswers = *v;
+      else if (arg == "--android-journal") o.androidJournal = *v;
+      else if (arg == "--input") o.inputFile = *v;
       else o.settingsFile = *v;
     } else if (arg == "--quit-after") {
       auto v = value();

@@ -12,6 +12,10 @@ struct ClientOptions {
   std::string dataDir = "data";         // the persistent-data folder
   std::string builtinDir;               // empty: content/builtin of the source tree, else of the working folder
   std::string settingsFile;             // JSON object of settings-asset fields overriding the shipped asset
+  std::string projectDir;               // the engine's project data folder (debug builds: scripts in DIR/Lua); empty: the package
+  std::string androidAnswers;           // JSON list of the simulated Android side's answer rules
+  std::string androidJournal;           // file receiving one JSON line per call of the Android side
+  std::string inputFile;                // JSON list of timed pointer actions fed to the event system
   bool offline = false;
   double quitAfter = 0;                 // seconds; 0 = no limit
   engine::LogLevel logLevel = engine::LogLevel::Info;

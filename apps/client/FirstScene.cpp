@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Widgets.h"
 
 namespace client {
@@ -30,6 +31,11 @@ FirstScene BuildFirstScene() {
   s.canvas->AddComponent<engine::CanvasScaler>();
   s.defaultNode = UiObject("Group_Default_Node", s.canvas);
   auto notice = UiObject("ObbNotice", s.canvas)->AddComponent<engine::Text>();
+  // The sample game's one button, in the middle of the screen.
+  auto start = UiObject("StartButton", s.canvas);
+  start->GetComponent<engine::RectTransform>()->sizeDelta = {200, 80};
+  start->AddComponent<engine::Image>();
+  start->AddComponent<engine::Button>();
 
   s.bootView = s.gameManager->AddComponent<Quenra::QN_Game>();
   s.bootView->ObbNoticeText = notice;
@@ -48,6 +54,7 @@ FirstScene BuildFirstScene() {
   refs.IsStartup = true;
   s.boot = engine::GameObject::Create("FrameworkStartup")->AddComponent<AppFramework::Lua_FrameworkStartup>(refs);
   s.bootView->frameworksStartUp = s.boot;
+  s.eventSystem = engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
   return s;
 }
 

@@ -7,13 +7,16 @@
 #include <exception>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "AndroidSide.h"
 #include "ScriptBindings.h"
 #include "BootWatch.h"
 #include "ClientOptions.h"
 #include "Console.h"
 #include "FirstScene.h"
+#include "InputFeed.h"
 #include "PanelView.h"
 #include "SettingsOverride.h"
 #include "boot/LuaCommonFun.h"
@@ -65,15 +68,17 @@ fs::path Absolute(const std::string& path) {
   return (ec ? fs::path(path) : p).lexically_normal();
 }
 
-engine::DeviceProfile MakeDevice(const client::ClientOptions& o, const fs::path& package, const fs::path& data) {
+engine::DeviceProfile MakeDevice(const client::ClientOptions& o, const fs::path& package, const fs::path& data,
+                                 const fs::path& project) {
   engine::DeviceProfile d;
   d.platform = engine::platform_code::Android;
   d.isMobilePlatform = true;
   d.isEditor = false;
   d.persistentDataPath = data.string();
   d.temporaryCachePath = (data / "cache").string();
-  // On the Android player the installed package is the archive itself.
-  d.dataPath = package.string();
+  // On the Android player the installed package is the archive itself; a project folder stands in
+  // for it while the scripts are worked on.
+  d.dataPath = project.empty() ? package.string() : project.string();
   d.streamingAssetsPath = "jar:file://" + package.string() + "!/assets";
   d.screenWidth = o.screenWidth;
   d.screenHeight = o.screenHeight;
@@ -110,13 +115,32 @@ static int RunClient(int argc, char** argv) {
     std::fprintf(stderr, "client: cannot make the data folder %s\n", data.string().c_str());
     return 2;
   }
-  if (!fs::is_regular_file(package, ec))
+  const fs::path project = o.projectDir.empty() ? fs::path() : Absolute(o.projectDir);
+  if (!project.empty() && !fs::is_directory(project, ec)) {
+    std::fprintf(stderr, "client: --project %s is not a folder\n", project.string().c_str());
+    return 2;
+  }
+  if (project.empty() && !fs::is_regular_file(package, ec))
     std::fprintf(stderr, "client: warning: the package %s does not exist\n", package.string().c_str());
+
+  std::optional<client::InputFeed> input;
+  if (!o.inputFile.empty()) {
+    auto actions = client::LoadInput(o.inputFile, &error);
+    if (!actions) {
+      std::fprintf(stderr, "client: --input %s\n", error.c_str());
+      return 2;
+    }
+    input.emplace(std::move(*actions));
+  }
 
   client::Console console(stdout, stderr, isatty(STDERR_FILENO) == 1);
   console.AttachLog(o.logLevel);
 
   client::InstallScriptBindings();
+  if (!client::SetUpAndroidSide(o, &error)) {
+    std::fprintf(stderr, "client: %s\n", error.c_str());
+    return 2;
+  }
   AppFramework::Lua_LuaManager::IsLoadSAssets = [] { return AppFramework::ResourceManager::IsLoadSAssets(); };
   AppFramework::Lua_LuaManager::GetSystemLanguage = [] { return AppFramework::LuaCommonFun::GetSystemLanguage(); };
   AppFramework::Lua_LuaManager::PrintSink = [&console](const std::string& text) { console.Print(text); };
@@ -125,7 +149,7 @@ static int RunClient(int argc, char** argv) {
   eo.manualClock = false;
   eo.builtinDir = builtin.string();
   eo.settingsFile = (data / "prefs.json").string();  // inside the data folder, so a fresh folder is a fresh install
-  eo.device = MakeDevice(o, package, data);
+  eo.device = MakeDevice(o, package, data, project);
 
   int code = 0;
   std::string reason;
@@ -144,6 +168,7 @@ static int RunClient(int argc, char** argv) {
     client::BuildFirstScene();
     client::PanelView panel(console);
     client::BootWatch watch([&panel] { return panel.text(); });
+    if (input) eng.AddFrameHook(engine::FramePhase::BeforeUpdate, [&eng, &input] { input->Frame(eng.unscaledTime()); });
     eng.AddFrameHook(engine::FramePhase::BeforeUpdate, [&eng, &console] {
       if (g_quitSignal) {
         g_quitSignal = 0;
@@ -171,6 +196,7 @@ static int RunClient(int argc, char** argv) {
     reason = watch.reason();
   }  // the scene goes down here: AppQuit reaches the scripts, requests end
 
+  client::EndAndroidSide();
   console.EndStatus();
   if (!reason.empty()) console.Note("client: " + reason);
   AppFramework::Lua_LuaManager::PrintSink = {};

@@ -48,14 +48,21 @@ DevicePerformanceLevel DevicePerformanceUtil::GetDevicePerformanceLevel() {
     engine::Log::Info("--集显--");
     return DevicePerformanceLevel::Low;
   }
-  engine::Log::Info("--SystemInfo.processorCount--" + std::to_string(d.processorCount));
-  if (d.processorCount <= 4) return DevicePerformanceLevel::Low;
-  engine::Log::Info("graphicsMemorySize:" + std::to_string(d.graphicsMemorySize));
-  engine::Log::Info("systemMemorySize:" + std::to_string(d.systemMemorySize));
-  if (d.graphicsMemorySize >= 6000 && d.systemMemorySize >= 8000) return DevicePerformanceLevel::High;
-  if (d.graphicsMemorySize < 1024) return DevicePerformanceLevel::Low;
-  if (d.systemMemorySize >= 3072) return DevicePerformanceLevel::Mid;
-  return DevicePerformanceLevel::Low;
+  try {
+    const auto f = engine::ReadSystemFigures(d);
+    engine::Log::Info("--SystemInfo.processorCount--" + std::to_string(f.processorCount));
+    if (f.processorCount <= 4) return DevicePerformanceLevel::Low;
+    engine::Log::Info("graphicsMemorySize:" + std::to_string(f.graphicsMemorySize));
+    engine::Log::Info("systemMemorySize:" + std::to_string(f.systemMemorySize));
+    if (f.graphicsMemorySize >= 6000 && f.systemMemorySize >= 8000) return DevicePerformanceLevel::High;
+    if (f.graphicsMemorySize < 1024) return DevicePerformanceLevel::Low;
+    if (f.systemMemorySize >= 3072) return DevicePerformanceLevel::Mid;
+    return DevicePerformanceLevel::Low;
+  } catch (const std::exception& e) {
+    // A device that will not tell is taken for a middle one.
+    engine::Log::Error(std::string("DevicePerformanceUtil: cannot read the device's figures: ") + e.what());
+    return DevicePerformanceLevel::Mid;
+  }
 }
 
 void DevicePerformanceUtil::ModifySettingsBasedOnPerformance(int lowQuality, int midQuality, int highQuality) {

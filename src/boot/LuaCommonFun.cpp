@@ -4,8 +4,15 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/SystemLanguage.h"
+#include "script_host/LuaBinder.h"
 
 namespace AppFramework {
+
+void Register_LuaCommonFun(lua_State* L);
+
+namespace {
+const bool kBindingAdded = (LuaBinder::Add("AppFramework.LuaCommonFun", &Register_LuaCommonFun), true);
+}  // namespace
 
 std::map<std::string, std::string> LuaCommonFun::imgLanguageNameDic;
 std::map<std::string, std::string> LuaCommonFun::helpCodeDic;

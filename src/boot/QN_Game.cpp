@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "boot/DevicePerformanceUtil.h"
+#include "boot/LuaHelper.h"
 #include "boot/LuaCommonFun.h"
 #include "boot/LocalizationManager.h"
 #include "framework/AppConst.h"
@@ -15,19 +16,22 @@
 #include "platform/engine/Screen.h"
 #include "platform/engine/net/WaitForRequest.h"
 #include "script_host/Lua_LuaManager.h"
+#include "script_host/LuaBinder.h"
 #include "services/Lua_NetworkManager.h"
 
 namespace Quenra {
 
+void Register_QN_Game(lua_State* L);
+
 namespace {
+
+const bool kBindingAdded = (AppFramework::LuaBinder::Add("Quenra.QN_Game", &Register_QN_Game), true);
 
 // A JSON string literal. Texts with quotes, backslashes or control characters would otherwise
 // break the record; invalid UTF-8 is replaced rather than refused.
 std::string JsonText(const std::string& s) {
   return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
-
-std::string DeviceId() { return engine::Engine::Current().device().deviceUniqueIdentifier; }
 
 }  // namespace
 
@@ -93,9 +97,9 @@ void QN_Game::OnApplicationPause(bool paused) {
 }
 
 void QN_Game::sendRecord(int32_t action, const std::string& remark) {
-  std::string msgs = "[{\"tablename\":\"openGame\", \"deviceId\":" + JsonText(DeviceId()) +
+  std::string msgs = "[{\"tablename\":\"openGame\", \"deviceId\":" + JsonText(AppFramework::LuaHelper::DeviceUniqueIdentifier()) +
                      ",\"action\":" + std::to_string(action) + ",\"remark\":" + JsonText(remark) + "}]";
-  std::string token = AppFramework::Lua_NetworkManager::MD5Encrypt(msgs + RecordKey());
+  std::string token = AppFramework::LuaHelper::MD5Encrypt(msgs + RecordKey());
   RecordHttpPost("{\"msgs\":" + msgs + ",\"token\":" + JsonText(token) + "}");
 }
 

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/lua/EngineClasses.h"
+
 namespace AppFramework {
 
 namespace {
@@ -26,9 +28,12 @@ void LuaBinder::Remove(const std::string& name) {
 }
 
 void LuaBinder::Bind(lua_State* L) {
+  luab::RegisterEngineClasses(L);
   Register_Enums(L);
+  Register_Util(L);
   Register_AppConst(L);
   Register_Lua_LuaManager(L);
+  Register_Message(L);
   Register_Lua_ChildGameView(L);
   // A copy: a registration may add others.
   auto list = Added();

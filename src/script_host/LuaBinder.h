@@ -1,5 +1,5 @@
-// Registration of every script-facing class with a new interpreter. The host's own classes are
-// always registered; later libraries add their registration functions before the host is created
+// Registration of every script-facing class with a new interpreter. The engine's classes and the
+// host's own classes are always registered; later libraries add their registration functions before the host is created
 // (a registration may name a base class registered by an earlier one).
 #pragma once
 #include <string>
@@ -24,6 +24,8 @@ class LuaBinder {
 void Register_Enums(lua_State* L);
 void Register_AppConst(lua_State* L);
 void Register_Lua_LuaManager(lua_State* L);
+void Register_Message(lua_State* L);
 void Register_Lua_ChildGameView(lua_State* L);
+void Register_Util(lua_State* L);
 
 }  // namespace AppFramework

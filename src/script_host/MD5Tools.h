@@ -16,6 +16,10 @@ class MD5Tools {
   // to a surrogate of the same half: the scrambled form of valid text is valid text, and survives
   // being stored as UTF-8.
   static constexpr std::array<char16_t, 6> SecretKey = {0x5A, 0x13, 0x2E, 0x71, 0x0C, 0x47};
+  // A key text and an initialisation-vector text of eight characters each; nothing reads them, so
+  // they hold no secret.
+  static constexpr std::string_view MD5Key = "scrkey01";
+  static constexpr std::string_view MD5IV = "scriv001";
 
   // Unit i of the result is unit i of the text exclusive-or key unit i mod 6; both directions are
   // the same operation.

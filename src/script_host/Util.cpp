@@ -174,7 +174,7 @@ std::string Util::GetRelativePath() {
       if (c == '\\') c = '/';
     return "file://" + cwd + "/Assets/StreamingAssets/";
   }
-  if (d.isMobilePlatform) return "file:///" + PersistDataPath();
+  if (d.isMobilePlatform || d.isConsolePlatform) return "file:///" + PersistDataPath();
   return "file://" + d.streamingAssetsPath + "/";
 }
 

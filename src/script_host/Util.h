@@ -85,6 +85,13 @@ class Util {
     for (auto& old : go->GetComponents<T>()) old->Destroy();
     return go->AddComponent<T>();
   }
+  // The same on the object of a transform: the engine keeps an object's transform in the object, so
+  // any of its components stands for it.
+  template <class T>
+  static engine::Ptr<T> Add(const engine::Ptr<engine::Component>& transform) {
+    if (!transform) return {};
+    return Add<T>(transform->gameObject());
+  }
   // The T on the object at subnode below go; nothing when go or that object is missing.
   template <class T>
   static engine::Ptr<T> Get(const engine::Ptr<engine::GameObject>& go, const std::string& subnode) {

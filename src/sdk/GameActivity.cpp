@@ -1,25 +1,30 @@
 #include "sdk/GameActivity.h"
 
-#include "platform/engine/Log.h"
+#include "platform/android/GameServices.h"
+#include "platform/android/Proxy.h"
 
 namespace AppFramework {
 
-namespace {
-GameActivity::Handler& Installed() {
-  static GameActivity::Handler handler;
-  return handler;
-}
-}  // namespace
-
-void GameActivity::Call(const std::string& method, const std::vector<Arg>& args) {
-  auto handler = Installed();  // a handler may replace itself while it runs
-  if (!handler) {
-    engine::Log::Debug("[SDK] no Android side for activity." + method);
-    return;
-  }
-  handler(method, args);
+android::Value GameActivity::Call(const std::string& method, const android::Args& args) {
+  android::JavaClass player(android::kPlayerClass);
+  android::JavaObject activity = player.GetStaticObject("currentActivity");
+  return activity.Call(method, args);
 }
 
-void GameActivity::SetHandler(Handler handler) { Installed() = std::move(handler); }
+std::string GameActivity::CallText(const std::string& method, const android::Args& args) {
+  return Call(method, args).AsString().value_or("");
+}
+
+bool GameActivity::CallBool(const std::string& method, const android::Args& args) {
+  android::Value v = Call(method, args);
+  return v.type == android::Type::Boolean && v.b;
+}
+
+std::optional<std::string> GameActivity::CallStaticWithActivity(const std::string& method) {
+  android::JavaClass player(android::kPlayerClass);
+  android::JavaObject activity = player.GetStaticObject("currentActivity");
+  android::JavaClass own(activity.ClassName());
+  return own.CallStatic(method, {activity.AsArg()}).AsString();
+}
 
 }  // namespace AppFramework

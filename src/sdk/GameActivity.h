@@ -1,25 +1,25 @@
-// Calls of the game activity's methods on the Android side (the player class's "currentActivity"),
-// for the SDK manager's services that do not go through the adapter.
+// The game activity on the Android side: the current activity of the engine's player class, read for
+// each call from the class's static "currentActivity". Every call takes the class proxy and the
+// activity reference and releases both afterwards (the activity first), also when the call fails;
+// an error of the bridge then passes on to the caller.
 #pragma once
-#include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
-#include <variant>
-#include <vector>
+
+#include "platform/android/Value.h"
 
 namespace AppFramework {
 
 class GameActivity {
  public:
-  // Values keep their type across the bridge: int, boolean, String.
-  using Arg = std::variant<int32_t, bool, std::string>;
-  using Handler = std::function<void(const std::string& method, const std::vector<Arg>& args)>;
-
-  // Calls the activity's method; what the Android side raises passes on to the caller.
-  static void Call(const std::string& method, const std::vector<Arg>& args = {});
-  // Whoever reaches the Android side: the Android bridge, or a recorder in tests. nullptr removes it;
-  // without one a call is only logged.
-  static void SetHandler(Handler handler);
+  // The activity's instance method with typed arguments; returns what the method returns.
+  static android::Value Call(const std::string& method, const android::Args& args = {});
+  // The same, for methods returning a Java String (null gives "") or a boolean.
+  static std::string CallText(const std::string& method, const android::Args& args = {});
+  static bool CallBool(const std::string& method, const android::Args& args = {});
+  // A static method of the activity's own class, with the activity as its one argument; its String
+  // result (none for null).
+  static std::optional<std::string> CallStaticWithActivity(const std::string& method);
 };
 
 }  // namespace AppFramework

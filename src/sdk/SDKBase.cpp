@@ -1,5 +1,6 @@
 #include "sdk/SDKBase.h"
 
+#include "platform/android/Proxy.h"
 #include "sdk/SDKManager.h"
 
 namespace AppFramework {
@@ -8,6 +9,12 @@ void SDKBase::SDKInit(SDKManager* sdkmgr) {
   sdkMgr.reset();
   if (!sdkmgr) return;
   if (auto self = sdkmgr->weak_from_this().lock()) sdkMgr = std::static_pointer_cast<SDKManager>(self);
+}
+
+void SDKBase::CallSdkApi(const std::string& className, const std::string& api, const android::Args& param) {
+  android::JavaClass cls(className);
+  android::JavaObject instance = cls.CallStaticObject("getInstance");
+  instance.Call(api, param);
 }
 
 engine::Ptr<SDKManager> SDKBase::Manager() const { return engine::Ptr<SDKManager>(sdkMgr.lock()); }

@@ -1,10 +1,14 @@
 // The adapter between the SDK manager and one platform or publisher SDK. The plain class serves
 // when no SDK is configured: every operation does nothing and the text queries answer "".
+// Android adapters derive from it, override the operations their SDK offers, and reach the Android
+// side with CallSdkApi, GameActivity and SDKPayload; nothing comes back through the operations
+// but the two texts: the Android side answers later with messages to "GameManager".
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/android/Value.h"
 #include "platform/engine/Ptr.h"
 #include "platform/lua/Reference.h"
 
@@ -51,6 +55,11 @@ class SDKBase {
   engine::Ptr<SDKManager> Manager() const;
 
  protected:
+  // The Java singleton call: the class proxy of className, its static "getInstance", then the
+  // singleton's method api with param in order (a void call). Both references are released, the
+  // singleton first, also when a step fails; the bridge's error then passes on. Nothing is cached.
+  static void CallSdkApi(const std::string& className, const std::string& api, const android::Args& param = {});
+
   // Not owned: the manager owns the adapter, never the reverse.
   std::weak_ptr<SDKManager> sdkMgr;
 };

@@ -23,12 +23,12 @@ constexpr double kGateTimeout = 5;
 // The gate answers a short JSON object; anything longer is not a gate's answer.
 constexpr uint64_t kGateReplyLimit = 16 * 1024;
 
-std::string ErrorLine(const engine::WebRequest& r) {
-  return "错误：" + std::to_string(r.responseCode()) + "，消息：" + r.error();
+std::string ErrorLine(long status, const std::string& error) {
+  return "错误：" + std::to_string(status) + "，消息：" + error;
 }
 
-std::string StatusPart(const engine::WebRequest& r) {
-  return "(" + std::to_string(r.responseCode()) + " - " + r.error() + ") end\t";
+std::string StatusPart(long status, const std::string& error) {
+  return "(" + std::to_string(status) + " - " + error + ") end\t";
 }
 
 // Neither a connection failure nor an HTTP error status.
@@ -83,16 +83,26 @@ void Lua_NetworkManager::RecordHttpPost(const std::string& data, HttpCallback ca
 
 engine::Routine Lua_NetworkManager::IEHttpPostRequest(std::string url, std::string rawData, std::string cookie,
                                                       HttpCallback callback, std::string cmd) {
-  auto request = engine::WebRequest::Post(url, std::move(rawData), "application/json");
-  request->SetRequestHeader("cookie", cookie);
-  request->SetTimeout(timeout_);
-  request->Send();
-  co_await engine::WaitForRequest(request);
-  if (isNormal) AppendLog(cmd + " result" + StatusPart(*request));
-  if (Failed(*request)) {
-    engine::Log::Error(ErrorLine(*request));
+  // A request that cannot be made (a negative time-out, a line break in the cookie) fails like one
+  // that found no server: status 0, the reason as the error text.
+  std::shared_ptr<engine::WebRequest> request;
+  std::string refused;
+  try {
+    request = engine::WebRequest::Post(url, std::move(rawData), "application/json");
+    request->SetRequestHeader("cookie", cookie);
+    request->SetTimeout(timeout_);
+    request->Send();
+  } catch (const std::exception& e) {
+    refused = e.what();
+  }
+  if (refused.empty()) co_await engine::WaitForRequest(request);
+  const long status = refused.empty() ? request->responseCode() : 0;
+  const std::string& error = refused.empty() ? request->error() : refused;
+  if (isNormal) AppendLog(cmd + " result" + StatusPart(status, error));
+  if (!refused.empty() || Failed(*request)) {
+    engine::Log::Error(ErrorLine(status, error));
     if (callback) callback(0, kNetworkError);
-  } else if (request->responseCode() == 200) {
+  } else if (status == 200) {
     if (callback) callback(1, request->text());
   } else {
     if (callback) callback(0, kRequestAborted);
@@ -108,14 +118,22 @@ void Lua_NetworkManager::GetGatesInfoByLua(const std::string& cmd, luab::Functio
 }
 
 engine::Routine Lua_NetworkManager::GetGatesInfoRequest(std::string cmd, HttpCallback callback) {
-  auto request = engine::WebRequest::Get(AppConst::GateUrl() + "/" + cmd);
-  request->SetTimeout(kGateTimeout);
-  request->SetMaxBodySize(kGateReplyLimit);
-  request->Send();
-  co_await engine::WaitForRequest(request);
-  if (Failed(*request)) {
-    engine::Log::Error(ErrorLine(*request));
-    if (isNormal) AppendLog("IRequest error" + StatusPart(*request));
+  std::shared_ptr<engine::WebRequest> request;
+  std::string refused;
+  try {
+    request = engine::WebRequest::Get(AppConst::GateUrl() + "/" + cmd);
+    request->SetTimeout(kGateTimeout);
+    request->SetMaxBodySize(kGateReplyLimit);
+    request->Send();
+  } catch (const std::exception& e) {
+    refused = e.what();
+  }
+  if (refused.empty()) co_await engine::WaitForRequest(request);
+  if (!refused.empty() || Failed(*request)) {
+    const long status = refused.empty() ? request->responseCode() : 0;
+    const std::string& error = refused.empty() ? request->error() : refused;
+    engine::Log::Error(ErrorLine(status, error));
+    if (isNormal) AppendLog("IRequest error" + StatusPart(status, error));
     if (callback) callback(0, kNetworkError);
   } else {
     if (callback) callback(1, request->text());
@@ -124,7 +142,7 @@ engine::Routine Lua_NetworkManager::GetGatesInfoRequest(std::string cmd, HttpCal
 
 void Lua_NetworkManager::IdenAuth(const std::string& appcode, const std::string& host, const std::string& path,
                                   const std::string& name, const std::string& idNo, TextCallback callback) {
-  std::string body = "idNo=" + engine::EscapeFormText(idNo) + "&name=" + engine::EscapeFormText(name);
+  std::string body = "idNo=" + engine::PercentEncode(idNo) + "&name=" + engine::PercentEncode(name);
   auto request =
       engine::WebRequest::Post(host + path, std::move(body), "application/x-www-form-urlencoded; charset=UTF-8");
   request->SetRequestHeader("Authorization", "APPCODE " + appcode);
@@ -153,7 +171,7 @@ std::string HttpHelper::CreateGetData(const std::string& url, const Form& form) 
   std::string query;
   for (size_t i = 0; i < form.size(); ++i) {
     if (i) query += '&';
-    query += engine::EscapeFormText(form[i].first) + "=" + engine::EscapeFormText(form[i].second.text);
+    query += engine::PercentEncode(form[i].first) + "=" + engine::PercentEncode(form[i].second.text);
   }
   return url + (url.find('?') == std::string::npos ? "?" : "&") + query;
 }

@@ -1,9 +1,10 @@
 // Lua_NetworkManager for the scripts: the HTTP requests with their (code, text) callbacks, the
-// request diary, Timeout, RecordUrl and msgTime.
+// request diary (its buffer object too), Timeout, RecordUrl, msgTime and OnDestroy.
 #include <optional>
 
 #include "platform/lua/Binder.h"
 #include "services/Lua_NetworkManager.h"
+#include "services/TextBuilder.h"
 
 namespace AppFramework {
 
@@ -42,8 +43,22 @@ int32_t GetTimeout(const Self& self) { return self.Timeout(); }
 void SetTimeout(Self& self, int32_t seconds) { self.SetTimeout(seconds); }
 std::string GetRecordUrl() { return Self::RecordUrl(); }
 void SetRecordUrl(std::string url) { Self::RecordUrl() = std::move(url); }
-std::string GetLogStrBuilder() { return Self::LogStrBuilder; }
-void SetLogStrBuilder(std::string text) { Self::LogStrBuilder = std::move(text); }
+// The diary buffer itself: what the scripts append through it is in the diary.
+std::shared_ptr<TextBuilder> GetLogStrBuilder() {
+  return std::make_shared<TextBuilder>(TextBuilder::Over(Self::LogStrBuilder));
+}
+// Assigning another builder puts its text in the diary; nil empties it.
+void SetLogStrBuilder(const TextBuilder* builder) { Self::LogStrBuilder = builder ? builder->ToString() : ""; }
+// Methods return the builder (a copy sharing its text), so appends chain as on any text builder.
+std::shared_ptr<TextBuilder> AppendText(const TextBuilder& self, const std::string& text) {
+  self.Append(text);
+  return std::make_shared<TextBuilder>(self);
+}
+std::shared_ptr<TextBuilder> ClearText(const TextBuilder& self) {
+  self.Clear();
+  return std::make_shared<TextBuilder>(self);
+}
+void OnDestroyScript(Self& self) { self.OnDestroy(); }
 // The scripts pass the engine's objects through; only the policy errors decide.
 bool CheckValidationResultScript(luab::Value, luab::Value, luab::Value, int sslPolicyErrors) {
   return Self::CheckValidationResult(nullptr, nullptr, nullptr, sslPolicyErrors);
@@ -51,6 +66,12 @@ bool CheckValidationResultScript(luab::Value, luab::Value, luab::Value, int sslP
 }  // namespace
 
 void Register_Lua_NetworkManager(lua_State* L) {
+  luab::Class<TextBuilder>(L, "AppFramework.TextBuilder")
+      .Constructor<>()
+      .Method<&AppendText>("Append")
+      .Method<&ClearText>("Clear")
+      .Method<&TextBuilder::ToString>("ToString")
+      .Property<&TextBuilder::Length>("Length");
   luab::Class<Lua_NetworkManager>(L, "AppFramework.Lua_NetworkManager")
       .Method<&HttpPostScript>("HttpPost")
       .Method<&HttpPostNormalScript>("HttpPostNormal")
@@ -65,7 +86,8 @@ void Register_Lua_NetworkManager(lua_State* L) {
       .Field<&Lua_NetworkManager::msgTime>("msgTime")
       .StaticProperty<&GetRecordUrl, &SetRecordUrl>("RecordUrl")
       .StaticProperty<&GetLogStrBuilder, &SetLogStrBuilder>("LogStrBuilder")
-      .Static<&CheckValidationResultScript>("CheckValidationResult");
+      .Static<&CheckValidationResultScript>("CheckValidationResult")
+      .Method<&OnDestroyScript>("OnDestroy");
 }
 
 }  // namespace AppFramework

@@ -46,6 +46,27 @@ TEST_F(DeviceTierTest, TierRules) {
   }
 }
 
+// Figures that cannot be read give the middle tier with the error logged, whatever they would say;
+// integrated graphics is told before the figures are read.
+TEST_F(DeviceTierTest, UnreadableFiguresGiveTheMiddleTier) {
+  struct Case {
+    int vendor, processors, graphics, system;
+    DevicePerformanceLevel tier;
+  };
+  const Case cases[] = {{kOther, 2, 512, 1024, DevicePerformanceLevel::Mid},
+                        {kOther, 16, 8000, 16000, DevicePerformanceLevel::Mid},
+                        {kIntel, 16, 8000, 16000, DevicePerformanceLevel::Low}};
+  for (const auto& c : cases) {
+    log_.Clear();
+    Device(c.vendor, c.processors, c.graphics, c.system);
+    E().device().systemInfoError = "driver gone";
+    EXPECT_EQ(DevicePerformanceUtil::GetDevicePerformanceLevel(), c.tier);
+    EXPECT_EQ(log_.Contains("cannot read the device's figures: driver gone"), c.vendor == kOther);
+    EXPECT_FALSE(log_.Contains("graphicsMemorySize:"));
+  }
+  E().device().systemInfoError.clear();
+}
+
 TEST_F(DeviceTierTest, TierLogLines) {
   Device(kIntel, 8, 4096, 8192);
   DevicePerformanceUtil::GetDevicePerformanceLevel();

@@ -13,6 +13,7 @@
 
 #include "boot/LocalizationManager.h"
 #include "boot/LuaCommonFun.h"
+#include "boot/LuaHelper.h"
 #include "boot/Lua_FrameworkStartup.h"
 #include "boot/QN_Game.h"
 #include "framework/AppFacade.h"
@@ -279,15 +280,12 @@ class OpenGameRecordTest : public QNGameTest {
     std::lock_guard lock(mutex_);
     return bodies_.at(i);
   }
-  // The network thread works in real time: each frame gives it a millisecond, and the clock
-  // moves in small steps so the 10-second time-out is far off.
+  // Each frame waits for the posts under way, so the 10-second time-out is never reached.
   bool StepUntil(const std::function<bool()>& done) {
-    E().set_manualFrameStep(0.001);
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
       if (std::chrono::steady_clock::now() > end) return false;
       E().Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
   }
@@ -308,8 +306,12 @@ TEST_F(OpenGameRecordTest, RecordCarriesItsTokenOverTheExactText) {
   game_->sendRecord(1, "x");
   ASSERT_TRUE(WaitForPosts(1));
   std::string body = Body(0);
+  // The identifier LuaHelper gives, through the SDK manager; it logs it.
+  const std::string id = AppFramework::LuaHelper::DeviceUniqueIdentifier();
+  EXPECT_EQ(id.rfind("ANDROID-", 0), 0u) << id;
+  EXPECT_EQ(log_.Count("dID:" + id), 2);
   const std::string msgs =
-      "[{\"tablename\":\"openGame\", \"deviceId\":\"headless-device\",\"action\":1,\"remark\":\"x\"}]";
+      "[{\"tablename\":\"openGame\", \"deviceId\":\"" + id + "\",\"action\":1,\"remark\":\"x\"}]";
   EXPECT_EQ(body, "{\"msgs\":" + msgs + ",\"token\":\"" + engine::Md5Hex(msgs + QN_Game::RecordKey()) + "\"}");
   EXPECT_EQ(contentType_, "application/json");
   EXPECT_TRUE(nlohmann::json::accept(body));

@@ -16,6 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::ReadFile;
+using testing_support::WriteFile;
 
 const char* const kNetErr = "[panel] Network Error! Please check your connection.";
 
@@ -204,6 +205,33 @@ TEST_F(Road, ABootThatEndsWithoutTheGameFails) {
   }
 }
 
+// Debug mode runs the scripts of a project folder as they are: the sample straight from its source
+// folders, then a script edited in a project of the test's own, with no packing in between.
+TEST_F(Road, DebugModeRunsTheScriptsOfAProjectFolder) {
+  StartServer();
+  WriteFile(tmp_.path() / "settings.json",
+            "{\"DebugMode\": true, \"UpdateWebUrl\": \"http://127.0.0.1:" + std::to_string(port_) + "/\"}");
+  auto sample = Launch("sample", {"--project", (fs::path(SAMPLE_DIR) / "project").string(), "--package", "none.zip"});
+  ASSERT_EQ(sample->Wait(kLaunchSeconds), 0) << sample->Describe();
+  for (const char* line : {
+           "sample: Main, content dev (scripts from the source folder)",
+           "sample: pb round trip Aria level 1 with 2 items",
+           "sample: reply cmd=sample.hello playerid=1001 digest=ok: welcome, Aria",
+           "sample: quitting with 0",
+       })
+    EXPECT_TRUE(Has(sample->Out(), line)) << "missing \"" << line << "\"\n" << sample->Describe();
+  EXPECT_FALSE(fs::exists(Writable() / "files.txt")) << "debug mode installs nothing";
+
+  const fs::path project = tmp_.path() / "project";
+  for (const char* word : {"first", "second"}) {
+    WriteFile(project / "Lua/main.lua", std::string("function Main() print(\"mine: ") + word +
+                                            "\") Application.Quit(0) end\n");
+    auto mine = Launch(std::string("mine-") + word, {"--project", project.string()});
+    ASSERT_EQ(mine->Wait(kLaunchSeconds), 0) << mine->Describe();
+    EXPECT_TRUE(Has(mine->Out(), std::string("mine: ") + word)) << mine->Describe();
+  }
+}
+
 TEST_F(Road, CommandLines) {
   struct Case {
     const char* exe;
@@ -216,6 +244,12 @@ TEST_F(Road, CommandLines) {
   const fs::path wrongKind = testing_support::WriteFile(tmp_.path() / "kind.json", R"({"DebugMode": "no"})");
   const Case cases[] = {
       {CLIENT_EXE, {"--help"}, 0, "out", "--package FILE"},
+      {CLIENT_EXE, {"--help"}, 0, "out", "--project DIR"},
+      {CLIENT_EXE, {"--project"}, 2, "err", "--project needs a path"},
+      {CLIENT_EXE, {"--builtin", BUILTIN_DIR, "--project", (tmp_.path() / "none").string()}, 2, "err", "is not a folder"},
+      // The shipped settings (debug mode) with no project folder: no main.lua, and the line says why.
+      {CLIENT_EXE, {"--builtin", BUILTIN_DIR, "--data-dir", (tmp_.path() / "d3").string()}, 1, "err",
+       "client.apk/Lua: give the project folder with --project DIR)"},
       {CLIENT_EXE, {"--frobnicate"}, 2, "err", "unknown option --frobnicate"},
       {CLIENT_EXE, {"--quit-after", "soon"}, 2, "err", "--quit-after needs"},
       {CLIENT_EXE, {"--screen", "wide"}, 2, "err", "--screen needs"},

@@ -287,7 +287,14 @@ function AppQuit() quits = quits + 1; quitLog('quit') end
 class CountingView : public AppFramework::Lua_ChildGameView {
  public:
   void OnDeleteLocalData() override { ++deletes; }
+  void OnMessage(AppFramework::IMessage& m) override {
+    heard.push_back(m.ToString());
+    if (auto* text = m.Body().As<std::string>()) textBody = *text;
+    Lua_ChildGameView::OnMessage(m);
+  }
   int deletes = 0;
+  std::vector<std::string> heard;
+  std::string textBody;
 };
 
 TEST_F(LuaHostTest, ScriptsReachTheHostAndTheViewByPathAndName) {
@@ -304,6 +311,35 @@ TEST_F(LuaHostTest, ScriptsReachTheHostAndTheViewByPathAndName) {
   EXPECT_EQ(Eval("AppFramework.Lua_ChildGameView == Lua_ChildGameView"), "true");
   EXPECT_EQ(Eval("host.Lua ~= nil"), "true");
   ASSERT_TRUE(Run("junk = {} junk = nil host:LuaGC()"));
+}
+
+// Scripts build a view's message themselves: name, body and type as the system's own messages have.
+TEST_F(LuaHostTest, ScriptsBuildMessagesForAView) {
+  AddHost();
+  auto view = gm_->AddComponent<CountingView>();
+  lua_State* L = Lua().L();
+  luab::Push(L, engine::Ptr<AppFramework::Lua_ChildGameView>(view));
+  lua_setglobal(L, "view");
+  ASSERT_TRUE(Run(R"(
+    view:OnMessage(Message.New("UpdateMessage", "Go to Login"))
+    view:OnMessage(AppFramework.Message.New("count", 3, "num"))
+    view:OnMessage(Message.New("bare"))
+    local t = {}
+    local m = Message.New("table", t)
+    assert(m.Body == t and m.Name == "table" and m.Type == "")
+    m.Name, m.Body, m.Type = "renamed", 2.5, "kind"
+    view:OnMessage(m)
+    m.Body = nil
+    assert(m:ToString() == "Notification Name: renamed\nBody:null\nType:kind", m:ToString())
+    assert(Message.New("b", true).Body == true)
+  )"));
+  ASSERT_EQ(view->heard.size(), 4u);
+  EXPECT_EQ(view->textBody, "Go to Login");
+  EXPECT_EQ(view->heard[0], "Notification Name: UpdateMessage\nBody:Go to Login\nType:null");
+  EXPECT_EQ(view->heard[1], "Notification Name: count\nBody:3\nType:num");
+  EXPECT_EQ(view->heard[2], "Notification Name: bare\nBody:null\nType:null");
+  EXPECT_EQ(view->heard[3], "Notification Name: renamed\nBody:2.5\nType:kind");
+  EXPECT_FALSE(Run("view:OnMessage('not a message')"));
 }
 
 }  // namespace

@@ -81,6 +81,11 @@ TEST(MD5ToolsTest, InvalidUtf8ReadsAsReplacementCharacters) {
   EXPECT_TRUE((Utf8ToUtf16("ok", &valid), valid));
 }
 
+TEST(MD5ToolsTest, KeyAndIvTextsHaveEightCharacters) {
+  EXPECT_EQ(MD5Tools::MD5Key.size(), 8u);
+  EXPECT_EQ(MD5Tools::MD5IV.size(), 8u);
+}
+
 TEST(MD5ToolsTest, KeyHasSixUnitsThatEachChangeTheText) {
   ASSERT_EQ(MD5Tools::SecretKey.size(), 6u);
   for (char16_t k : MD5Tools::SecretKey) {

@@ -54,6 +54,7 @@ struct FolderCase {
   const char* persist;   // "$P" persistent, "$D" data, "$S" streaming assets
   const char* stream;
   const char* relative;  // "$C" working directory
+  bool console = false;
 };
 
 std::string Expand(std::string s, const engine::DeviceProfile& d) {
@@ -78,6 +79,10 @@ const FolderCase kFolderCases[] = {
     {"windows player", pc::WindowsPlayer, false, false, false, "c:/mygame/", "$D/StreamingAssets/", "file://$S/"},
     {"linux player debug", pc::LinuxPlayer, false, false, true, "$D/StreamingAssets/", "$D/StreamingAssets/",
      "file://$S/"},
+    // A console reads from the writable folder, as a phone does.
+    {"console player", 25, false, false, false, "c:/mygame/", "$D/StreamingAssets/", "file:///c:/mygame/", true},
+    {"console player debug", 25, false, false, true, "$D/StreamingAssets/", "$D/StreamingAssets/",
+     "file:///$D/StreamingAssets/", true},
 };
 
 TEST_F(UtilTest, FolderRulesPerPlatform) {
@@ -86,6 +91,7 @@ TEST_F(UtilTest, FolderRulesPerPlatform) {
     auto& d = E().device();
     d.platform = c.platform;
     d.isMobilePlatform = c.mobile;
+    d.isConsolePlatform = c.console;
     d.isEditor = c.editor;
     d.persistentDataPath = "/storage/emulated/0/Android/data/com.game/files";
     d.dataPath = c.platform == pc::Android ? "/data/app/com.game/base.apk" : "/Users/dev/Game/Assets";
@@ -264,7 +270,19 @@ TEST_F(UtilTest, AddReplacesComponentsAndGetFindsThemBelow) {
   EXPECT_FALSE(first);
   EXPECT_FALSE(second);
   EXPECT_EQ(panel->GetComponents<engine::Text>().size(), 1u);
-  EXPECT_FALSE(Util::Add<engine::Text>({}));
+  EXPECT_FALSE(Util::Add<engine::Text>(engine::Ptr<engine::GameObject>()));
+
+  // Through the object's transform (any of its components): the same replacement on that object.
+  auto label = panel->AddComponent<engine::CanvasGroup>();
+  auto viaTransform = Util::Add<engine::Text>(engine::Ptr<engine::Component>(label));
+  ASSERT_TRUE(viaTransform);
+  E().Step();
+  EXPECT_FALSE(added);
+  EXPECT_TRUE(label);
+  EXPECT_EQ(panel->GetComponents<engine::Text>().size(), 1u);
+  EXPECT_EQ(viaTransform->gameObject(), panel);
+  EXPECT_FALSE(Util::Add<engine::Text>(engine::Ptr<engine::Component>()));
+  added = viaTransform;
 
   EXPECT_EQ(Util::Get<engine::Text>(root, "panel"), added);
   EXPECT_FALSE(Util::Get<engine::Text>(root, "nothing"));

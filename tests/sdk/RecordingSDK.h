@@ -1,12 +1,14 @@
 // Test stand-ins for the two ways the SDK manager reaches the Android side: a recording adapter
-// (installed through the adapter choice's test hook) and a recorder of game-activity calls.
+// (installed through the adapter choice's test hook) and the simulated Android side's journal.
 #pragma once
 #include <memory>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "sdk/GameActivity.h"
+#include "platform/android/GameServices.h"
+#include "platform/android/Runtime.h"
+#include "sdk/QoGameSdk.h"
 #include "sdk/SDKAdapters.h"
 #include "sdk/SDKBase.h"
 
@@ -51,24 +53,31 @@ struct AdapterHook {
   std::shared_ptr<RecordingAdapter> last;
 };
 
-// Records the game activity's calls while alive.
+// A fresh simulated Android side while alive; Calls() gives the game activity's calls as recorded
+// in its journal.
 struct ActivityRecorder {
-  ActivityRecorder() {
-    AppFramework::GameActivity::SetHandler(
-        [this](const std::string& method, const std::vector<AppFramework::GameActivity::Arg>& args) {
-          Call c{method, {}};
-          for (auto& a : args) {
-            if (auto* s = std::get_if<std::string>(&a)) c.args.push_back(*s);
-            else if (auto* i = std::get_if<int32_t>(&a)) c.args.push_back(std::to_string(*i));
-            else c.args.push_back(std::get<bool>(a) ? "true" : "false");
-          }
-          calls.push_back(std::move(c));
-        });
-  }
-  ~ActivityRecorder() { AppFramework::GameActivity::SetHandler(nullptr); }
+  ActivityRecorder() { android::ResetGameServices(AppFramework::QoConfig::SDK_JAVA_CLASS); }
+  ~ActivityRecorder() { android::ResetGameServices(); }
   ActivityRecorder(const ActivityRecorder&) = delete;
   ActivityRecorder& operator=(const ActivityRecorder&) = delete;
-  std::vector<Call> calls;
+  std::vector<Call> Calls() const {
+    std::vector<Call> out;
+    for (const auto& e : android::Runtime::Get().Journal()) {
+      if (e.className != android::kActivityClass) continue;
+      Call c{e.method, {}};
+      for (const auto& a : e.args) {
+        switch (a.type) {
+          case android::Type::Int: c.args.push_back(std::to_string(a.i)); break;
+          case android::Type::Boolean: c.args.push_back(a.b ? "true" : "false"); break;
+          case android::Type::String: c.args.push_back(a.null ? "null" : a.s); break;
+          case android::Type::Bytes: c.args.push_back(std::to_string(a.bytes.size()) + " bytes"); break;
+          default: c.args.push_back(android::TypeName(a.type)); break;
+        }
+      }
+      out.push_back(std::move(c));
+    }
+    return out;
+  }
 };
 
 }  // namespace sdk_test

@@ -20,6 +20,7 @@ class SDKManagerTest : public testing_support::EngineTest {
  protected:
   void SetUp() override {
     AppFacade::ResetForTests();
+    android::ResetGameServices(QoConfig::SDK_JAVA_CLASS);
     EngineTest::SetUp();
     E().CreateObject("GameManager");
   }
@@ -95,7 +96,7 @@ TEST_F(SDKManagerTest, StartInitialisesTheAdapterAndAsksForTheApiLevelOnAndroid)
   ASSERT_TRUE(hook.last);
   EXPECT_EQ(hook.last->calls.front(), (Call{"SDKInit", {}}));
   EXPECT_EQ(hook.last->Manager(), sdk);
-  EXPECT_EQ(activity.calls, (std::vector<Call>{{"getSDKInt", {}}}));
+  EXPECT_EQ(activity.Calls(), (std::vector<Call>{{"getSDKInt", {}}}));
 }
 
 TEST_F(SDKManagerTest, WithoutPublisherAdaptersEveryKindGetsThePlainAdapter) {
@@ -146,23 +147,22 @@ TEST_F(SDKManagerPlatformTest, ActivityCallsOnlyOnAndroid) {
     sdk->SendEventToVell("GAME_UNZIP_START", "unzip", "unzip_start");
     sdk->RestartGame();
     if (code == engine::platform_code::Android) {
-      EXPECT_EQ(activity.calls, (std::vector<Call>{{"getSDKInt", {}},
+      EXPECT_EQ(activity.Calls(), (std::vector<Call>{{"getSDKInt", {}},
                                                    {"sendEventToVell", {"GAME_UNZIP_START", "unzip", "unzip_start"}},
                                                    {"restartGame", {}}}));
     } else {
-      EXPECT_TRUE(activity.calls.empty());
+      EXPECT_TRUE(activity.Calls().empty());
     }
   }
 }
 
 TEST_F(SDKManagerTest, ActivityErrorsReachTheCaller) {
   UseKind(1);
+  sdk_test::ActivityRecorder activity;
   auto sdk = StartManager();
-  GameActivity::SetHandler([](const std::string& method, const std::vector<GameActivity::Arg>&) {
-    throw luab::Error("no method " + method);
-  });
-  EXPECT_THROW(sdk->RestartGame(), luab::Error);
-  GameActivity::SetHandler(nullptr);
+  android::Runtime::Get().SetThrows(android::kActivityClass, "restartGame", "java.lang.IllegalStateException: busy");
+  EXPECT_THROW(sdk->RestartGame(), android::JavaError);
+  EXPECT_EQ(android::Runtime::Get().LiveReferences(), 0);
 }
 
 TEST_F(SDKManagerTest, ConfigPlatformAsItsNumber) {
@@ -203,7 +203,7 @@ TEST_F(SDKManagerTest, PlainAdapterDoesNothingAndAnswersEmptyTexts) {
   plain.JoinGroup(luab::TableRef());
   plain.RemoveAccount(luab::TableRef());
   plain.CustomerService(luab::TableRef());
-  EXPECT_TRUE(activity.calls.empty());
+  EXPECT_TRUE(activity.Calls().empty());
   // The adapter does not keep its manager alive.
   plain.SDKInit(nullptr);
   EXPECT_FALSE(plain.Manager());

@@ -23,6 +23,7 @@
 #include "platform/lua/State.h"
 #include "services/Lua_NetworkManager.h"
 #include "support/EngineFixture.h"
+#include "support/HeldReply.h"
 #include "support/Ports.h"
 
 namespace {
@@ -55,6 +56,7 @@ class Server {
     };
     auto silent = [this, record](const httplib::Request& req, httplib::Response& res) {
       record(req);
+      res.set_header(testing_support::kHeldHeader, testing_support::HeldAfter(0));
       res.set_content_provider(10, "text/plain", [this](size_t, size_t, httplib::DataSink&) {
         std::unique_lock<std::mutex> lock(m_);
         cv_.wait_for(lock, std::chrono::seconds(30), [&] { return stop_; });
@@ -132,6 +134,7 @@ class HttpRequestsTest : public testing_support::EngineTest {
     auto go = E().CreateObject("GameManager");
     net_ = go->AddComponent<Lua_NetworkManager>();
   }
+  void EngineStarted() override { E().web().set_holdRule(testing_support::HeldReply); }
   void TearDown() override {
     net_.reset();
     EngineTest::TearDown();
@@ -144,15 +147,13 @@ class HttpRequestsTest : public testing_support::EngineTest {
       r.text = text;
     };
   }
-  // Frames (with a pause for the network thread while requests are in flight) until done().
+  // Frames (each waits for the requests under way, held replies excepted) until done().
   bool Until(const std::function<bool()>& done, double simulatedSeconds = 60) {
     double end = E().time() + simulatedSeconds;
     auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    auto& client = E().web();
     while (!done()) {
       if (E().time() > end || std::chrono::steady_clock::now() > cap) return false;
       E().Step();
-      if (client.inFlight() > 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     return true;
   }
@@ -231,6 +232,77 @@ TEST_F(HttpRequestsTest, ResultCodesAndKeys) {
       EXPECT_GE(E().time() - start, 3.0);  // the time-out, on the engine clock
     }
   }
+}
+
+// Requests that cannot even be made still end in the callback with code 0, the error line and,
+// when the switch is on, the diary entry; nothing is sent.
+TEST_F(HttpRequestsTest, RequestsThatCannotBeMadeFailToTheCallback) {
+  struct Case {
+    const char* what;
+    int timeout;
+    std::string token, playerid;
+    bool normal;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"negative time-out", -1, "", "", false, "错误：0，消息：web request time-out"},
+      {"negative time-out, diary on", -5, "t", "p", true, "错误：0，消息：web request time-out"},
+      {"CR LF in the token", 10, "t\r\nX-Evil: 1", "p", false, "错误：0，消息：invalid value for request header cookie"},
+      {"LF in the player id", 10, "t", "p\n1", true, "错误：0，消息：invalid value for request header cookie"},
+      {"CR alone in the token", 10, "t\r", "p", false, "错误：0，消息：invalid value for request header cookie"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log_.Clear();
+    Lua_NetworkManager::LogStrBuilder.clear();
+    size_t before = server_.seen().size();
+    net_->SetTimeout(c.timeout);
+    Reply r;
+    if (c.normal) net_->HttpPostNormal(server_.Url("/status/200"), R"({"cmd":"pay"})", c.token, c.playerid, Into(r));
+    else net_->HttpPost(server_.Url("/status/200"), "{}", c.token, c.playerid, Into(r));
+    ASSERT_TRUE(Until([&] { return r.code != -1; }));
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.text, "tips_networkerror");
+    EXPECT_TRUE(log_.Contains(c.logged));
+    EXPECT_FALSE(log_.Contains("Routine failed"));
+    EXPECT_EQ(server_.seen().size(), before);
+    if (c.normal) {
+      EXPECT_EQ(net_->LogStr().rfind("pay result(0 - ", 0), 0u) << net_->LogStr();
+    } else {
+      EXPECT_EQ(net_->LogStr(), "");
+    }
+  }
+  // A gate command that cannot be part of an address fails the same way.
+  for (const char* cmd : {"Req\r\nX-Evil: 1", "Req Android", "Req\n"}) {
+    SCOPED_TRACE(cmd);
+    log_.Clear();
+    Reply gate;
+    net_->GetGatesInfo(cmd, Into(gate));
+    ASSERT_TRUE(Until([&] { return gate.code != -1; }));
+    EXPECT_EQ(gate.code, 0);
+    EXPECT_EQ(gate.text, "tips_networkerror");
+    EXPECT_TRUE(log_.Contains("错误：0，消息："));
+    EXPECT_FALSE(log_.Contains("Routine failed"));
+  }
+
+  // The same from a script, through the script callback.
+  net_->SetTimeout(-1);
+  luab::State L;
+  AppFramework::Register_Lua_NetworkManager(L.L());
+  luab::Push(L.L(), net_);
+  lua_setglobal(L.L(), "net");
+  ASSERT_TRUE(L.DoString(R"(
+    net:HttpPost("http://127.0.0.1:1/", "{}", "", "", function(code, text) got = code .. ":" .. text end)
+  )"));
+  ASSERT_TRUE(Until([&] {
+    lua_getglobal(L.L(), "got");
+    bool set = !lua_isnil(L.L(), -1);
+    lua_pop(L.L(), 1);
+    return set;
+  }));
+  lua_getglobal(L.L(), "got");
+  EXPECT_STREQ(lua_tostring(L.L(), -1), "0:tips_networkerror");
+  lua_pop(L.L(), 1);
 }
 
 TEST_F(HttpRequestsTest, DiaryEntriesFollowTheLastPostKind) {
@@ -323,7 +395,7 @@ TEST_F(HttpRequestsTest, IdentityCheckBlocksAndAnswersWithTheBody) {
   auto seen = server_.seen().back();
   EXPECT_EQ(seen.headers["authorization"], "APPCODE good");
   EXPECT_EQ(seen.headers["content-type"], "application/x-www-form-urlencoded; charset=UTF-8");
-  EXPECT_EQ(seen.body, "idNo=1101%26x&name=%E5%BC%A0+%E4%B8%89");
+  EXPECT_EQ(seen.body, "idNo=1101%26x&name=%E5%BC%A0%20%E4%B8%89");
 
   answer.reset();
   net_->IdenAuth("bad", server_.Url(""), "/iden", "n", "1", [&](const std::string& t) { answer = t; });
@@ -345,16 +417,18 @@ TEST_F(HttpRequestsTest, HelpPageQueryAndBrowser) {
   const Case cases[] = {
       {"http://h/p", {}, "http://h/p?"},
       {"http://h/p?x=1", {}, "http://h/p?x=1&"},
-      {"http://h/p", {{"a", "1"}, {"b c", "d&e"}}, "http://h/p?a=1&b+c=d%26e"},
+      {"http://h/p", {{"a", "1"}, {"b c", "d&e"}}, "http://h/p?a=1&b%20c=d%26e"},
+      // Percent-encoding keeps only the unreserved characters.
+      {"http://h/p", {{"k*", "a+b~c!'()/?=#%_-."}}, "http://h/p?k%2A=a%2Bb~c%21%27%28%29%2F%3F%3D%23%25_-."},
       {"http://h/p?x=1", {{"name", "中"}}, "http://h/p?x=1&name=%E4%B8%AD"},
   };
   for (const auto& c : cases) EXPECT_EQ(HttpHelper::CreateGetData(c.url, c.form), c.expected) << c.url;
 
   net_->SendHelpInfo(server_.Url("/help?lang=en"), 7, "u1", "Hero", "S1", "Pixel", "Android 12");
   ASSERT_TRUE(Until([&] { return !engine::Browser::Opened().empty(); }));
-  std::string url = server_.Url("/help?lang=en&game_id=7&uid=u1&char_name=Hero&server_name=S1&mobile_info=Pixel&os_version=Android+12");
+  std::string url = server_.Url("/help?lang=en&game_id=7&uid=u1&char_name=Hero&server_name=S1&mobile_info=Pixel&os_version=Android%2012");
   EXPECT_EQ(engine::Browser::Opened().back(), url);
-  EXPECT_EQ(server_.seen().back().query, "lang=en&game_id=7&uid=u1&char_name=Hero&server_name=S1&mobile_info=Pixel&os_version=Android+12");
+  EXPECT_EQ(server_.seen().back().query, "lang=en&game_id=7&uid=u1&char_name=Hero&server_name=S1&mobile_info=Pixel&os_version=Android%2012");
 
   HttpHelper::Request(*net_, server_.Url("/help"), static_cast<HttpHelper::MethodType>(7), {}, {}, "TEXT");
   EXPECT_TRUE(log_.Contains("你不能这样子哦..."));
@@ -394,6 +468,31 @@ TEST_F(HttpRequestsTest, ScriptsSeeTheRequestsAndTheDiary) {
     EXPECT_EQ(luab::LiveReferenceCount(), refsBefore);  // one-shot callbacks are released
     ASSERT_TRUE(lua.DoString("assert(AppFramework.Lua_NetworkManager.CheckValidationResult(nil, nil, nil, 0))"));
     ASSERT_TRUE(lua.DoString("assert(not Lua_NetworkManager.CheckValidationResult(nil, nil, nil, 2))"));
+
+    // The diary's buffer object is the diary: appends through it show in LogStr and in C++.
+    Lua_NetworkManager::LogStrBuilder = "start end\t";
+    ASSERT_TRUE(lua.DoString(R"(
+      local sb = Lua_NetworkManager.LogStrBuilder
+      assert(sb:ToString() == "start end\t", sb:ToString())
+      sb:Append("a end\t"):Append("b end\t")
+      assert(net.LogStr == "start end\ta end\tb end\t", net.LogStr)
+      assert(sb.Length == #net.LogStr)
+      net:AppendLog("c end\t")
+      assert(sb:ToString():sub(-6) == "c end\t")
+      local mine = TextBuilder.New():Append("x end\t")
+      assert(mine:ToString() == "x end\t" and mine.Length == 6)
+      Lua_NetworkManager.LogStrBuilder = mine
+      assert(net.LogStr == "x end\t")
+      Lua_NetworkManager.LogStrBuilder = TextBuilder.New()
+      assert(net.LogStr == "")
+      Lua_NetworkManager.LogStrBuilder = mine
+      Lua_NetworkManager.LogStrBuilder:Clear()
+    )"));
+    EXPECT_EQ(Lua_NetworkManager::LogStrBuilder, "");
+
+    log_.Clear();
+    ASSERT_TRUE(lua.DoString("net:OnDestroy()"));
+    EXPECT_TRUE(log_.Contains("~NetworkManager was destroy"));
   }
 }
 

@@ -26,11 +26,14 @@ class EngineTest : public ::testing::Test {
     return o;
   }
   virtual void Configure(engine::EngineOptions&) {}
+  // After each engine start; e.g. to tell its web client which replies a test server holds back.
+  virtual void EngineStarted() {}
   void StartEngine() {
     engine_.reset();
     auto o = DefaultOptions();
     Configure(o);
     engine_ = std::make_unique<engine::Engine>(o);
+    EngineStarted();
   }
   engine::Engine& E() { return *engine_; }
 

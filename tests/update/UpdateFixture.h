@@ -16,7 +16,7 @@
 #include "framework/Localization.h"
 #include "framework/NotiConst.h"
 #include "framework/View.h"
-#include "sdk/GameActivity.h"
+#include "platform/android/GameServices.h"
 #include "sdk/SDKAdapters.h"
 #include "sdk/SDKManager.h"
 #include "services/Lua_NetworkManager.h"
@@ -74,7 +74,7 @@ class UpdateTest : public testing_support::EngineTest {
     AppFramework::Localization::SetLookup(nullptr);
     LanguageTable().clear();
     AppFramework::SDKAdapters::SetFactoryForTests(nullptr);
-    AppFramework::GameActivity::SetHandler(nullptr);
+    android::ResetGameServices();
   }
   void BuildScene() {
     canvas = E().CreateObject("Canvas");

@@ -221,7 +221,7 @@ TEST_F(LoadingPanelTest, RestartPromptAndItsButtons) {
   EXPECT_TRUE(view->tipTf->activeSelf());
 
   view->sureBtn->Click();
-  EXPECT_EQ(activity.calls, (std::vector<sdk_test::Call>{{"restartGame", {}}}));
+  EXPECT_EQ(activity.Calls(), (std::vector<sdk_test::Call>{{"restartGame", {}}}));
   EXPECT_TRUE(view->tipTf->activeSelf());
 
   // Cancel restarts the stall timer and hides the prompt.

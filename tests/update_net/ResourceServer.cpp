@@ -44,6 +44,15 @@ void Plan::ClearFaults() {
   std::lock_guard<std::mutex> lock(m_);
   faults_.clear();
   always_.clear();
+  encoding_.reset();
+}
+void Plan::SetEncoding(std::optional<testing_support::Encoding> encoding) {
+  std::lock_guard<std::mutex> lock(m_);
+  encoding_ = encoding;
+}
+std::optional<testing_support::Encoding> Plan::encoding() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return encoding_;
 }
 void Plan::SetGateReplies(std::vector<std::pair<int, std::string>> replies) {
   std::lock_guard<std::mutex> lock(m_);
@@ -120,6 +129,17 @@ std::string ReadAll(const std::filesystem::path& p, bool& ok) {
   return ss.str();
 }
 
+// A whole reply, compressed when the plan says so and the client accepts that encoding.
+void SetWhole(const httplib::Request& req, httplib::Response& res, const Plan& plan, const std::string& body) {
+  auto e = plan.encoding();
+  if (e && req.get_header_value("Accept-Encoding").find(testing_support::EncodingName(*e)) != std::string::npos) {
+    res.set_header("Content-Encoding", testing_support::EncodingName(*e));
+    res.set_content(testing_support::Compress(body, *e), "application/octet-stream");
+    return;
+  }
+  res.set_content(body, "application/octet-stream");
+}
+
 // Sends `body` in pieces from `offset`, at most `length` bytes.
 bool SendPart(const std::string& body, size_t offset, size_t length, httplib::DataSink& sink) {
   size_t n = std::min(length, body.size() - offset);
@@ -136,6 +156,7 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
   if (q != std::string::npos) hit.query = req.target.substr(q + 1);
   hit.fileHeader = req.has_header("file") ? req.get_header_value("file") : "<absent>";
   hit.countHeader = req.has_header("count") ? req.get_header_value("count") : "<absent>";
+  hit.acceptEncoding = req.get_header_value("Accept-Encoding");
   FaultStep step = plan_->Record(hit);
 
   std::string body;
@@ -160,7 +181,7 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
   switch (step.fault) {
     case Fault::None:
       if (res.status == -1 || res.status == 0) res.status = 200;
-      res.set_content(*shared, "application/octet-stream");
+      SetWhole(req, res, *plan, *shared);
       return;
     case Fault::Status:
       res.status = step.status;
@@ -179,7 +200,7 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
       if (flipped.empty()) flipped = "x";
       flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x20);
       res.status = 200;
-      res.set_content(flipped, "application/octet-stream");
+      SetWhole(req, res, *plan, flipped);
       return;
     }
     case Fault::ResetMidBody:
@@ -209,6 +230,7 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
       return;
     case Fault::Silence:
       res.status = 200;
+      res.set_header(testing_support::kHeldHeader, testing_support::HeldAfter(0));
       res.set_content_provider(std::max<size_t>(shared->size(), 1), "application/octet-stream",
                                [plan](size_t, size_t, httplib::DataSink&) {
                                  plan->release.Wait(60);
@@ -217,6 +239,7 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
       return;
     case Fault::HoldBody:
       res.status = 200;
+      res.set_header(testing_support::kHeldHeader, testing_support::HeldAfter(0));
       res.set_content_provider(shared->size(), "application/octet-stream",
                                [shared, plan](size_t offset, size_t length, httplib::DataSink& sink) {
                                  if (offset == 0) {
@@ -228,6 +251,7 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
       return;
     case Fault::Drip:
       res.status = 200;
+      res.set_header(kDripHeader, std::to_string((shared->size() + kDripPieces - 1) / kDripPieces));
       res.set_content_provider(shared->size(), "application/octet-stream",
                                [shared, plan](size_t offset, size_t, httplib::DataSink& sink) {
                                  size_t piece = (shared->size() + kDripPieces - 1) / kDripPieces;
@@ -262,6 +286,7 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
     case Fault::HoldThenDrop: {
       bool drop = step.fault == Fault::HoldThenDrop;
       res.status = 200;
+      res.set_header(testing_support::kHeldHeader, testing_support::HeldAfter(shared->size() / 2));
       res.set_content_provider(shared->size(), "application/octet-stream",
                                [shared, plan, drop](size_t offset, size_t length, httplib::DataSink& sink) {
                                  size_t half = shared->size() / 2;

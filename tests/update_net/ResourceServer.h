@@ -13,9 +13,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/Compress.h"
+#include "support/HeldReply.h"
 
 namespace update_test {
 
@@ -37,6 +41,7 @@ enum class Fault {
   Drip,                 // the body with its length, in kDripPieces pieces, each once the plan allows it
 };
 inline constexpr int kDripPieces = 5;
+inline constexpr const char* kDripHeader = "X-Drip-Piece";  // a Drip reply's piece size
 
 struct FaultStep {
   Fault fault = Fault::None;
@@ -51,6 +56,7 @@ struct Hit {
   std::string path;   // decoded, without the query
   std::string query;  // raw "v=..." part
   std::string fileHeader, countHeader;
+  std::string acceptEncoding;
   int tryNumber = 0;  // this path's hits so far, this one included, over both servers
 };
 
@@ -79,6 +85,10 @@ class Plan {
   // The gate's replies by try (status, body); past the list the last one repeats.
   void SetGateReplies(std::vector<std::pair<int, std::string>> replies);
   void SetGateFolder(const std::string& folderString);  // always {"code":0,"param":folderString}
+  // Whole replies (normal and FlipByte) go out compressed this way to clients that accept it;
+  // nothing: as they are. ClearFaults sends them as they are again.
+  void SetEncoding(std::optional<testing_support::Encoding> encoding);
+  std::optional<testing_support::Encoding> encoding() const;
 
   std::vector<Hit> Hits() const;
   int Count(const std::string& path) const;
@@ -88,6 +98,13 @@ class Plan {
   std::atomic<int> dripAllowed{0};  // Drip pieces the server may send
   std::atomic<int> dripSent{0};     // Drip pieces sent
   Latch release;    // ends Silence and HoldHalf
+  // For the engine's settling: a reply marked held while `release` is shut.
+  // A Drip reply is held once the client has every piece sent so far.
+  bool Holds(const engine::WebRequest& r) {
+    std::string drip = r.GetResponseHeader(kDripHeader);
+    if (!drip.empty()) return r.downloadedBytes() >= std::stoull(drip) * static_cast<uint64_t>(dripSent.load());
+    return testing_support::HeldReply(r) && !release.IsOpen();
+  }
   Latch arrived;    // opened when a HoldHalf reply has sent its first half
   std::string gateCommand = "ReqAndroidHotfixSuffix";
 
@@ -102,6 +119,7 @@ class Plan {
   std::map<std::string, int> tries_;
   std::vector<Hit> hits_;
   std::vector<std::pair<int, std::string>> gate_;
+  std::optional<testing_support::Encoding> encoding_;
 };
 
 class ResourceServer {

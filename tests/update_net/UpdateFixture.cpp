@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
-#include <thread>
 
 #include "framework/AppFacade.h"
 #include "framework/GameSettingsAsset.h"
@@ -16,7 +15,6 @@
 #include "support/TempDir.h"
 #include "update/pipeline/AtomicFile.h"
 #include "update/pipeline/FileList.h"
-#include "update/pipeline/FileVerifier.h"
 #include "update/pipeline/Probe.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +124,11 @@ void UpdateNetTest::Configure(engine::EngineOptions& o) {
   o.device.streamingAssetsPath = "jar:file://" + o.device.dataPath + "!/assets";
 }
 
+void UpdateNetTest::EngineStarted() {
+  auto plan = plan_;
+  E().web().set_holdRule([plan](const engine::WebRequest& r) { return plan->Holds(r); });
+}
+
 void UpdateNetTest::SetUp() {
   EngineTest::SetUp();
   serverRoot_ = tmp_ / "server";
@@ -225,12 +228,9 @@ TestHost& UpdateNetTest::Launch(bool begin) {
 bool UpdateNetTest::RunUntil(const std::function<bool()>& done, double simulatedSeconds) {
   double end = E().time() + simulatedSeconds;
   auto realCap = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  auto& client = E().web();
   while (!done()) {
     if (E().time() >= end || std::chrono::steady_clock::now() > realCap) return false;
     E().Step();
-    if (client.inFlight() > 0 || pipeline::FileVerifier::Working() > 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }

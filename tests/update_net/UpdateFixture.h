@@ -69,6 +69,7 @@ using ContentFiles = std::map<std::string, std::string>;
 class UpdateNetTest : public testing_support::EngineTest {
  protected:
   void Configure(engine::EngineOptions& o) override;
+  void EngineStarted() override;
   void SetUp() override;
   void TearDown() override;
 
@@ -90,9 +91,8 @@ class UpdateNetTest : public testing_support::EngineTest {
   // A fresh engine (same folders) with a new host; `begin` starts the Android path.
   TestHost& Launch(bool begin = true);
   void RestartEngine();
-  // Steps frames (pausing briefly while requests are in flight or files are being checked, so the
-  // network thread and the checkers keep up with the manual clock) until done() or `simulatedSeconds`
-  // pass.
+  // Steps frames until done() or `simulatedSeconds` pass (each frame first waits for the requests
+  // and file checks under way, so only replies the plan holds back let time pass).
   bool RunUntil(const std::function<bool()>& done, double simulatedSeconds);
   bool RunUntilEnd(double simulatedSeconds = 900) { return RunUntil([&] { return host_->Ended(); }, simulatedSeconds); }
 

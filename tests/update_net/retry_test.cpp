@@ -24,6 +24,9 @@ struct RetryCase {
 
 const std::string kGateOk = R"({"code":0,"param":"v11:r5#v12:r7"})";
 const std::string kGateRefused = R"({"code":9999,"param":""})";
+// Refusals carry no folder, so they need no "param" text.
+const std::string kGateRefusedBare = R"({"code":9999})";
+const std::string kGateRefusedOddParam = R"({"code":9999,"param":null,"msg":"busy"})";
 
 TEST_F(UpdateNetTest, GateFallbackAndBaseAddressAlternation) {
   auto v1 = Pack("v1", 1001, BaseContent());
@@ -45,6 +48,13 @@ TEST_F(UpdateNetTest, GateFallbackAndBaseAddressAlternation) {
        false,
        {{"/ReqAndroidHotfixSuffix", {0, 0}, {}}},
        {"DrHtp:1 end\t", "DrHtp Error:" + kGateRefused + ") end\t", "DrHtp:2 end\t", "DrHtp OK:v12/r7/ end\t"}},
+      {"gate refuses with a bare 9999 and with a null param, then answers",
+       {{200, kGateRefusedBare}, {200, kGateRefusedOddParam}, {200, kGateOk}},
+       {},
+       false,
+       {{"/ReqAndroidHotfixSuffix", {0, 0, 0}, {}}},
+       {"DrHtp:1 end\t", "DrHtp Error:" + kGateRefusedBare + ") end\t", "DrHtp:2 end\t",
+        "DrHtp Error:" + kGateRefusedOddParam + ") end\t", "DrHtp:3 end\t", "DrHtp OK:v12/r7/ end\t"}},
       {"gate answers garbage three times; folder file fails on primary and backup",
        {{200, "<html>gate</html>"}},
        {{"/android/serverresourcedir.txt", {Status(503), Status(404)}}},

@@ -1,5 +1,6 @@
 // What the engine knows of the device it runs on; the client sets it from options, tests set it directly.
 #pragma once
+#include <stdexcept>
 #include <string>
 
 namespace engine {
@@ -21,6 +22,7 @@ constexpr int LinuxEditor = 16;
 struct DeviceProfile {
   int platform = platform_code::Android;
   bool isMobilePlatform = true;
+  bool isConsolePlatform = false;
   bool isEditor = false;
   std::string persistentDataPath = "./data";
   std::string dataPath = "./client.apk";          // on the Android player: the package archive
@@ -35,8 +37,23 @@ struct DeviceProfile {
   int graphicsDeviceVendorID = 0x5143;
   std::string deviceModel = "Headless";
   std::string deviceUniqueIdentifier = "headless-device";
+  std::string applicationIdentifier = "com.k7.quenra";  // the app's package name
   std::string operatingSystem = "Android OS 12";
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  // Tests: when set, reading the processor and memory figures fails with this text, as on a device
+  // whose system information cannot be read.
+  std::string systemInfoError;
 };
+
+// The processor and memory figures of the device; throws std::runtime_error when they cannot be read.
+struct SystemFigures {
+  int processorCount = 0;
+  int graphicsMemorySize = 0;  // MB
+  int systemMemorySize = 0;    // MB
+};
+inline SystemFigures ReadSystemFigures(const DeviceProfile& d) {
+  if (!d.systemInfoError.empty()) throw std::runtime_error(d.systemInfoError);
+  return {d.processorCount, d.graphicsMemorySize, d.systemMemorySize};
+}
 
 }  // namespace engine

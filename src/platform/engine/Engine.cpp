@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FrameBuffer.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Quality.h"
 #include "platform/engine/Resources.h"
@@ -100,7 +101,16 @@ void Engine::AdvanceClock() {
   time_ += deltaTime_;
 }
 
+void Engine::SettleBackground() {
+  // A job that never ends is a fault in it; after this long the clock goes on, with a warning.
+  constexpr auto kCap = std::chrono::seconds(60);
+  if (!background_.WaitIdleUntil(std::chrono::steady_clock::now() + kCap))
+    Log::Warning("engine: background work still under way after 60 s; the clock goes on");
+  web_->WaitSettled();
+}
+
 void Engine::Step() {
+  if (options_.manualClock) SettleBackground();
   inFrame_ = true;
   ++frame_;
   AdvanceClock();
@@ -164,6 +174,19 @@ void Engine::DeliverMessages() {
   {
     std::lock_guard lock(messageMutex_);
     batch.swap(messages_);
+    // Messages still waiting stay queued, in order, ahead of any posted while these are delivered.
+    std::vector<Message> later;
+    std::vector<Message> now;
+    for (auto& m : batch) {
+      if (m.framesLeft > 0) {
+        --m.framesLeft;
+        later.push_back(std::move(m));
+      } else {
+        now.push_back(std::move(m));
+      }
+    }
+    messages_ = std::move(later);
+    batch = std::move(now);
   }
   for (auto& m : batch) {
     if (m.kind == 0) {
@@ -399,9 +422,10 @@ void Engine::DestroyPending() {
 
 // ---------------- messages ----------------
 
-void Engine::PostMessage(const std::string& objectName, const std::string& method, const std::string& arg) {
+void Engine::PostMessage(const std::string& objectName, const std::string& method, const std::string& arg,
+                         int afterFrames) {
   std::lock_guard lock(messageMutex_);
-  messages_.push_back({0, objectName, method, arg, false});
+  messages_.push_back({0, objectName, method, arg, false, afterFrames > 0 ? afterFrames : 0});
 }
 
 void Engine::PostApplicationPause(bool paused) {
@@ -424,6 +448,13 @@ Resources& Engine::resources() { return *resources_; }
 TweenManager& Engine::tweens() { return *tweens_; }
 QualitySettings& Engine::quality() { return *quality_; }
 WebClient& Engine::web() { return *web_; }
+
+FrameBuffer& Engine::frameBuffer() {
+  const int w = options_.device.screenWidth, h = options_.device.screenHeight;
+  if (!frameBuffer_ || frameBuffer_->width() != w || frameBuffer_->height() != h)
+    frameBuffer_ = std::make_unique<FrameBuffer>(w, h);
+  return *frameBuffer_;
+}
 
 namespace Time {
 double time() { return Engine::Current().time(); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/BackgroundWork.h"
 #include "platform/engine/Device.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Routine.h"
@@ -19,6 +20,7 @@ class Resources;
 class TweenManager;
 class QualitySettings;
 class WebClient;
+class FrameBuffer;
 
 // Points in a frame where other parts of the engine hook their per-frame work.
 enum class FramePhase {
@@ -45,7 +47,9 @@ class Engine {
   static Engine* TryCurrent();
 
   // ---- frame loop ----
-  void Step();                        // one frame
+  // One frame. With the manual clock it first waits for the background work and the web requests
+  // under way (WebClient::WaitSettled), so simulated time never runs ahead of real-thread work.
+  void Step();
   void RunFrames(int n);
   void RunFor(double seconds);        // steps frames until this much engine time has passed
   bool RunUntil(const std::function<bool()>& done, double limitSeconds);  // true when done() became true
@@ -77,7 +81,9 @@ class Engine {
   void DestroyImmediate(const Ptr<Object>& obj);
 
   // ---- messages between frames (thread-safe) ----
-  void PostMessage(const std::string& objectName, const std::string& method, const std::string& arg);
+  // afterFrames 0: delivered before the next frame's Start; n: n frames later than that.
+  void PostMessage(const std::string& objectName, const std::string& method, const std::string& arg,
+                   int afterFrames = 0);
   void PostApplicationPause(bool paused);
   void PostApplicationFocus(bool focused);
 
@@ -92,6 +98,8 @@ class Engine {
   TweenManager& tweens();
   QualitySettings& quality();
   WebClient& web();  // web requests; stepped once per frame before Update
+  BackgroundWork& background() { return background_; }
+  FrameBuffer& frameBuffer();  // the screen as drawn, screen-sized RGBA
   // Called when reachability is read, so tests can switch the network at run time.
   NetworkReachability reachability() const { return options_.device.internetReachability; }
   void set_reachability(NetworkReachability r);
@@ -116,6 +124,7 @@ class Engine {
   void SweepRoutines();
   void DestroyObjectNow(const std::shared_ptr<Object>& obj);
   void AdvanceClock();
+  void SettleBackground();
 
   EngineOptions options_;
   double time_ = 0, unscaledTime_ = 0, deltaTime_ = 0, fixedAccumulator_ = 0, fixedTime_ = 0;
@@ -139,6 +148,7 @@ class Engine {
     int kind;  // 0 message, 1 pause, 2 focus
     std::string object, method, arg;
     bool flag;
+    int framesLeft = 0;
   };
   std::mutex messageMutex_;
   std::vector<Message> messages_;
@@ -156,6 +166,8 @@ class Engine {
   std::unique_ptr<TweenManager> tweens_;
   std::unique_ptr<QualitySettings> quality_;
   std::unique_ptr<WebClient> web_;
+  BackgroundWork background_;
+  std::unique_ptr<FrameBuffer> frameBuffer_;
   Engine* previous_ = nullptr;
 };
 

@@ -28,8 +28,8 @@ FileVerifier::~FileVerifier() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
-    working_ -= jobs_.size();
     jobs_.clear();
+    underWay_.clear();
   }
   wake_.notify_all();
   for (auto& t : threads_) t.join();
@@ -39,7 +39,7 @@ void FileVerifier::Submit(VerifyJob job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
-    ++working_;
+    underWay_.push_back(engine::BeginBackgroundJob());
   }
   wake_.notify_one();
 }
@@ -56,8 +56,6 @@ size_t FileVerifier::pending() const {
   return jobs_.size() + busy_ + results_.size();
 }
 
-size_t FileVerifier::Working() { return working_; }
-
 void FileVerifier::Work() {
   for (;;) {
     VerifyJob job;
@@ -73,7 +71,7 @@ void FileVerifier::Work() {
     std::lock_guard<std::mutex> lock(mutex_);
     --busy_;
     results_.push_back(std::move(result));
-    --working_;
+    if (!underWay_.empty()) underWay_.pop_back();
   }
 }
 

@@ -2,7 +2,6 @@
 // file, compares its size and MD5 with the list, flushes it and renames it into place. The main
 // thread hands jobs in and collects results once per frame.
 #pragma once
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -11,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/engine/BackgroundWork.h"
 
 namespace AppFramework::pipeline {
 
@@ -42,9 +43,6 @@ class FileVerifier {
   // Results finished since the last call, in the order they finished.
   std::vector<VerifyResult> TakeResults();
   size_t pending() const;
-  // Jobs queued or being checked in every verifier of the process: real disk work still under way
-  // (a manual-clock test waits for it before letting simulated time pass).
-  static size_t Working();
 
   static unsigned DefaultWorkers();
   // MD5 of a file as lower-case hexadecimal, read in chunks; nothing when it cannot be read.
@@ -58,10 +56,10 @@ class FileVerifier {
   std::condition_variable wake_;
   std::deque<VerifyJob> jobs_;
   std::vector<VerifyResult> results_;
+  std::vector<engine::BackgroundWork::Job> underWay_;  // one per job queued or being checked
   size_t busy_ = 0;
   bool stop_ = false;
   std::vector<std::thread> threads_;
-  static inline std::atomic<size_t> working_{0};
 };
 
 }  // namespace AppFramework::pipeline

@@ -119,9 +119,10 @@ void HotUpdatePipeline::OnGateReply(int n, int code, const std::string& msg) {
   Log::Warning("code:" + std::to_string(code) + " msg:" + msg.substr(0, kLogExcerpt));
   if (code != 0) {
     auto reply = nlohmann::json::parse(msg, nullptr, false);
-    bool usable = reply.is_object() && reply.contains("code") && reply["code"].is_number_integer() &&
-                  reply.contains("param") && reply["param"].is_string();
-    if (usable && reply["code"].get<long long>() == kRefusedCode) {
+    // A refusal needs no folder text; a folder needs both members.
+    bool hasCode = reply.is_object() && reply.contains("code") && reply["code"].is_number_integer();
+    bool usable = hasCode && reply.contains("param") && reply["param"].is_string();
+    if (hasCode && reply["code"].get<long long>() == kRefusedCode) {
       Lua_NetworkManager::AppendLog("DrHtp Error:" + msg + ") end\t");
     } else if (usable) {
       InitServerResourceDir(reply["param"].get<std::string>());

@@ -27,19 +27,22 @@ class AwaitTest : public testing_support::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     client_ = std::make_unique<engine::WebClient>();
-    hook_ = E().AddFrameHook(engine::FramePhase::BeforeUpdate, [this] { client_->Update(E().time()); });
+    client_->set_holdRule([this](const WebRequest& r) { return server_.Holds(r); });
+    hook_ = E().AddFrameHook(engine::FramePhase::BeforeUpdate, [this] {
+      client_->WaitSettled();
+      client_->Update(E().time());
+    });
   }
   void TearDown() override {
     E().RemoveFrameHook(hook_);
     client_.reset();
     EngineTest::TearDown();
   }
-  // Frames until the condition holds; the network thread needs a little real time per frame.
+  // Frames until the condition holds.
   bool StepUntil(const std::function<bool()>& done) {
     for (int i = 0; i < 20000; ++i) {
       E().Step();
       if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
   }

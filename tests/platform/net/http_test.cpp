@@ -18,7 +18,7 @@ class HttpTest : public ::testing::Test {
  protected:
   TestServer server_;
   WebClient client_;
-  Frames frames_{client_};
+  Frames frames_{client_, &server_};
 };
 
 TEST_F(HttpTest, GetToMemory) {
@@ -43,6 +43,67 @@ TEST_F(HttpTest, GetToMemory) {
 }
 
 // The JSON POST of the game services: raw body, content type, and a cookie that is sent even empty.
+// Each frame first waits for the requests under way, so what one frame shows does not depend on
+// the machine's speed: replies that come at once are done, a held reply has its first bytes.
+TEST_F(HttpTest, AFrameWaitsForTheRequestsUnderWay) {
+  std::vector<std::shared_ptr<WebRequest>> quick = {
+      WebRequest::Get(server_.Url("/hello")), WebRequest::Get(server_.Url("/big/3000000")),
+      WebRequest::Get(server_.Url("/status/404")), WebRequest::Post(server_.Url("/echo"), std::string(200000, 'x')),
+      WebRequest::Get("http://127.0.0.1:" + std::to_string(net_test::ClosedPort()) + "/")};
+  auto held = WebRequest::Get(server_.Url("/half/100000"));
+  for (auto& r : quick) r->Send();
+  held->Send();
+  frames_.One();
+  for (auto& r : quick) EXPECT_TRUE(r->isDone()) << r->url();
+  EXPECT_EQ(quick[1]->data().size(), 3000000u);
+  EXPECT_EQ(quick[3]->text().size(), 200000u);
+  EXPECT_FALSE(held->isDone());
+  EXPECT_EQ(held->downloadedBytes(), 50000u) << "the bytes before the hold are in";
+  // Held: the clock goes on without it.
+  for (int i = 0; i < 100; ++i) frames_.One();
+  EXPECT_FALSE(held->isDone());
+  server_.half.Open();
+  frames_.One();
+  EXPECT_TRUE(held->isDone());
+  EXPECT_EQ(held->data(), net_test::MakeBody(100000));
+}
+
+// Requests accept gzip and deflate; the body, its size and the progress are of the decoded bytes,
+// in memory and in a file alike; a body that does not decode is a failure, not a success.
+TEST_F(HttpTest, CompressedRepliesAreDecoded) {
+  struct Case {
+    const char* path;
+    size_t size;
+    bool toFile;
+  };
+  const Case cases[] = {{"/encoded/gzip/200000", 200000, false}, {"/encoded/deflate/200000", 200000, true},
+                        {"/encoded/gzip/0", 0, false},           {"/encoded/deflate/1", 1, false},
+                        {"/encoded/gzip/3000000", 3000000, true}};
+  testing_support::TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto req = WebRequest::Get(server_.Url(c.path));
+    const auto file = dir.path() / "body.bin";
+    if (c.toFile) req->SetDownloadToFile(file.string());
+    req->Send();
+    ASSERT_TRUE(frames_.UntilDone(req));
+    ASSERT_EQ(req->result(), WebRequestResult::Success) << req->error();
+    const std::string body = c.toFile ? testing_support::ReadFile(file) : req->data();
+    EXPECT_TRUE(body == net_test::TextBody(c.size)) << body.size();
+    EXPECT_EQ(req->downloadedBytes(), c.size);
+    EXPECT_EQ(req->downloadProgress(), 1.0);
+    EXPECT_NE(req->GetResponseHeader("Content-Encoding"), "");
+    const std::string accepted = server_.last().Header("Accept-Encoding");
+    EXPECT_NE(accepted.find("gzip"), std::string::npos) << accepted;
+    EXPECT_NE(accepted.find("deflate"), std::string::npos) << accepted;
+  }
+  auto broken = WebRequest::Get(server_.Url("/encoded/broken"));
+  broken->Send();
+  ASSERT_TRUE(frames_.UntilDone(broken));
+  EXPECT_TRUE(broken->isNetworkError()) << static_cast<int>(broken->result());
+  EXPECT_FALSE(broken->error().empty());
+}
+
 TEST_F(HttpTest, PostRawBodyWithHeaders) {
   net_test::RawServer raw;
   for (std::string cookie : {"playerid=7;token=abc;md5=0cc175b9c0f1b6a831c399e269772661", ""}) {

@@ -57,6 +57,22 @@ local function ShowBundles()
   print("sample: bundles in memory: " .. table.concat(names, " "))
 end
 
+-- The first scene's "StartButton": each press is reported once, the first time.
+local function BindStartButton()
+  local game = QN_Game.Instance
+  local button = game and game.UICanvasTf and Util.Child(game.UICanvasTf, "StartButton")
+  if not button then
+    print("sample: no start button")
+    return
+  end
+  local pressed = false
+  LuaHelper.AddOnClick(button, function()
+    if pressed then return end
+    pressed = true
+    print("sample: start button pressed")
+  end)
+end
+
 local function Request()
   local net = LuaHelper.GetNetManager()
   local body = cjson.encode({ cmd = "sample.hello", name = greeter.name })
@@ -82,6 +98,7 @@ function Main()
   ShowNews()
   ShowProtocol()
   ShowBundles()
+  BindStartButton()
   UpdateBeat:Add(CountFrame)
   StartCoroutine(function()
     WaitForSeconds(0.5)

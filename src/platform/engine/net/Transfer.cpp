@@ -82,6 +82,8 @@ bool Transfer::SetupCurl() {
   // Redirects stay off: every caller names the server it means, and the answer it gets is that
   // server's. Certificate checks keep curl's defaults (on).
   curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+  // Compressed replies are decoded by libcurl: the body, its size and its digest are the decoded ones.
+  curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   if (config.method == "POST") {
     curl_easy_setopt(easy_, CURLOPT_POST, 1L);
     curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(config.body.size()));
@@ -133,13 +135,18 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self) {
   return n;
 }
 
-int Transfer::OnProgress(void* self, curl_off_t dltotal, curl_off_t, curl_off_t, curl_off_t) {
+int Transfer::OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(self);
-  // A body announced longer than the limit is refused before it arrives.
-  if (dltotal > 0 && !t->WithinLimit(static_cast<uint64_t>(dltotal))) return 1;
+  // A body announced longer than the limit is refused before it arrives. A compressed body's
+  // length counts wire bytes: its decoded bytes are checked as they come instead.
+  if (dltotal > 0 && !t->encoded_ && !t->WithinLimit(static_cast<uint64_t>(dltotal))) return 1;
   if (dltotal > 0 && static_cast<uint64_t>(dltotal) != t->expected_) {
     t->expected_ = static_cast<uint64_t>(dltotal);
     t->dirty_ = true;
+  }
+  if (dlnow >= 0 && static_cast<uint64_t>(dlnow) != t->wireReceived_) {
+    t->wireReceived_ = static_cast<uint64_t>(dlnow);
+    if (t->encoded_) t->dirty_ = true;
   }
   return 0;
 }
@@ -151,6 +158,7 @@ void Transfer::HeaderLine(std::string line) {
     statusLine_ = line;
     headers_.clear();
     headersReady_ = false;
+    encoded_ = false;
     size_t sp = line.find(' ');
     status_ = sp == std::string::npos ? 0 : std::strtol(line.c_str() + sp + 1, nullptr, 10);
     dirty_ = true;
@@ -166,6 +174,9 @@ void Transfer::HeaderLine(std::string line) {
   size_t colon = line.find(':');
   if (colon == std::string::npos) return;
   headers_.emplace_back(engine::Trim(line.substr(0, colon)), engine::Trim(line.substr(colon + 1)));
+  if (curl_strequal(headers_.back().first.c_str(), "Content-Encoding") && !headers_.back().second.empty() &&
+      !curl_strequal(headers_.back().second.c_str(), "identity"))
+    encoded_ = true;
 }
 
 std::string CurlErrorText(CURLcode code, const char* detail) {
@@ -284,6 +295,8 @@ void Transfer::Publish() {
   pub.status = status_;
   pub.received = received_;
   pub.expected = expected_;
+  // The length a server gives for a compressed body counts the bytes on the wire.
+  pub.progressBytes = encoded_ ? wireReceived_ : received_;
   if (headersReady_ && !headersPublished_) {
     pub.headers = std::move(headers_);
     pub.headersReady = true;

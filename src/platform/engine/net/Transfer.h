@@ -32,8 +32,9 @@ struct Published {
   bool done = false;
   WebRequestResult result = WebRequestResult::InProgress;
   long status = 0;
-  uint64_t received = 0;
-  uint64_t expected = 0;  // 0 = length unknown
+  uint64_t received = 0;       // body bytes (decoded)
+  uint64_t expected = 0;       // 0 = length unknown; of the body as sent (compressed or not)
+  uint64_t progressBytes = 0;  // bytes counted against `expected`
   std::string error;
   bool headersReady = false;
   std::vector<WebRequest::Header> headers;
@@ -117,6 +118,8 @@ class Transfer {
   std::string statusLine_;
   uint64_t received_ = 0;
   uint64_t expected_ = 0;
+  uint64_t wireReceived_ = 0;  // body bytes on the wire (libcurl's count)
+  bool encoded_ = false;       // the reply has a content encoding that libcurl decodes
   std::string error_;
   std::vector<WebRequest::Header> headers_;
   bool headersReady_ = false;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/engine/Log.h"
 #include "platform/engine/net/NetworkThread.h"
 
 namespace engine {
@@ -89,6 +90,33 @@ void WebClient::SendBlocking(const std::shared_ptr<WebRequest>& request) {
   if (!finished) {
     thread_->Abort(t);
     request->Fail(WebRequestResult::ConnectionError, "Request timeout");
+  }
+}
+
+void WebClient::WaitSettled() {
+  using clock = std::chrono::steady_clock;
+  if (active_.empty()) return;
+  auto giveUp = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kSettleCap));
+  std::unique_lock<std::mutex> lock(thread_->mutex());
+  for (;;) {
+    bool underWay = false;
+    for (auto& r : active_) {
+      if (r->done_ || !r->transfer_ || r->settleGaveUp_) continue;
+      if (r->transfer_->pub.version != r->seenVersion_) r->TakeState(r->transfer_->pub);
+      if (!r->done_ && !(holdRule_ && holdRule_(*r))) underWay = true;
+    }
+    if (!underWay) return;
+    if (clock::now() >= giveUp) {
+      for (auto& r : active_) {
+        if (r->done_ || !r->transfer_ || r->settleGaveUp_ || (holdRule_ && holdRule_(*r))) continue;
+        r->settleGaveUp_ = true;
+        Log::Warning("engine: " + r->url_ + " still under way after " + std::to_string(static_cast<int>(kSettleCap)) +
+                     " s; the clock goes on");
+      }
+      return;
+    }
+    // Finishing wakes this; a reply's headers (which a hold rule may read) are polled.
+    thread_->changed().wait_for(lock, std::chrono::milliseconds(2));
   }
 }
 

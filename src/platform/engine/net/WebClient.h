@@ -3,6 +3,7 @@
 // (so it is stable within a frame) and ends requests whose time-out has passed on the engine
 // clock. Everything here is called from the main thread.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,16 @@ class WebClient {
   // Requests sent and not yet seen done by Update.
   size_t inFlight() const { return active_.size(); }
 
+  // Manual clock, between frames: blocks until no request is under way on the network thread,
+  // so simulated time does not pass while a reply is on its way. A request stops counting once it
+  // is done, or held: the hold rule says its peer keeps it back on purpose (a test waiting for a
+  // time-out), or it has been waited on for kSettleCap real seconds (then a warning names it).
+  void WaitSettled();
+  // Tells which requests in flight a peer holds back on purpose; read while settling.
+  using HoldRule = std::function<bool(const WebRequest&)>;
+  void set_holdRule(HoldRule rule) { holdRule_ = std::move(rule); }
+  static constexpr double kSettleCap = 10;
+
  private:
   friend class WebRequest;
   void Abort(WebRequest& request);
@@ -58,6 +69,7 @@ class WebClient {
 
   std::unique_ptr<net::NetworkThread> thread_;
   std::vector<std::shared_ptr<WebRequest>> active_;
+  HoldRule holdRule_;
   bool offline_ = false;
   bool clockKnown_ = false;
   double lastNow_ = 0;

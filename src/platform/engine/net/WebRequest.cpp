@@ -29,16 +29,18 @@ bool ValidHeaderValue(const std::string& value) {
 
 }  // namespace
 
-std::string EscapeFormText(const std::string& text) {
+namespace {
+// Keeps A-Z a-z 0-9 - . _ and `keep`; the form style writes a space as "+".
+std::string Escape(const std::string& text, char keep, bool form) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
     auto u = static_cast<unsigned char>(c);
     if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || c == '-' || c == '_' ||
-        c == '.' || c == '*') {
+        c == '.' || c == keep) {
       out.push_back(c);
-    } else if (c == ' ') {
+    } else if (form && c == ' ') {
       out.push_back('+');
     } else {
       out.push_back('%');
@@ -48,6 +50,10 @@ std::string EscapeFormText(const std::string& text) {
   }
   return out;
 }
+}  // namespace
+
+std::string EscapeFormText(const std::string& text) { return Escape(text, '*', true); }
+std::string PercentEncode(const std::string& text) { return Escape(text, '~', false); }
 
 WebRequest::WebRequest(std::string method, std::string url) : method_(std::move(method)), url_(std::move(url)) {}
 
@@ -156,7 +162,7 @@ void WebRequest::TakeState(net::Published& p) {
   seenVersion_ = p.version;
   responseCode_ = p.status;
   received_ = p.received;
-  if (p.expected > 0) progress_ = std::min(1.0, static_cast<double>(p.received) / static_cast<double>(p.expected));
+  if (p.expected > 0) progress_ = std::min(1.0, static_cast<double>(p.progressBytes) / static_cast<double>(p.expected));
   if (p.headersReady && !headersTaken_) {
     responseHeaders_ = std::move(p.headers);
     headersTaken_ = true;

@@ -115,6 +115,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   double lastByteTime_ = 0;  // engine time when received_ last grew (or the start)
   uint64_t lastByteCount_ = 0;
   bool headersTaken_ = false;
+  bool settleGaveUp_ = false;  // waited on past WebClient::kSettleCap: no longer waited for
   std::string pendingError_;  // set when it fails before reaching the network thread (offline)
 
   bool sent_ = false;
@@ -130,5 +131,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
 
 // "application/x-www-form-urlencoded" escaping of one name or value (space as "+").
 std::string EscapeFormText(const std::string& text);
+// Percent-encoding of UTF-8 text: every byte but the unreserved A-Z a-z 0-9 - . _ ~ becomes %XX
+// (space as "%20").
+std::string PercentEncode(const std::string& text);
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/ui/Controls.h"
+#include "platform/engine/ui/RectLayout.h"
 
 namespace engine {
 
@@ -17,14 +19,36 @@ void Slider::set_value(float v) {
   v = std::clamp(v, minValue, maxValue);
   if (v == value_) return;
   value_ = v;
-  auto listeners = onValueChanged;
-  for (auto& fn : listeners) fn(v);
+  onValueChanged.Invoke(v);
 }
 
+void Slider::SetFromPointer(const PointerEventData& e) {
+  if (!IsInteractable() || !gameObject()) return;
+  const Rect r = RectLayout::RectOf(gameObject());
+  if (r.width <= 0) return;
+  set_value(Lerp(minValue, maxValue, Clamp01((e.position.x - r.x) / r.width)));
+}
+
+void Slider::OnPointerDown(PointerEventData& e) { SetFromPointer(e); }
+void Slider::OnDrag(PointerEventData& e) { SetFromPointer(e); }
+
 void Button::Click() {
-  if (!interactable || !isActiveAndEnabled()) return;
-  auto listeners = onClick_;  // a listener may add or clear listeners
-  for (auto& fn : listeners) fn();
+  if (!IsInteractable()) return;
+  onClick.Invoke();
+}
+
+void Button::OnPointerClick(PointerEventData& e) {
+  if (e.button == PointerEventData::InputButton::Left) Click();
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+  const Rect s = RectLayout::ScreenRect();
+  const Rect vp{rect.x * s.width, rect.y * s.height, rect.width * s.width, rect.height * s.height};
+  Vec3 pos = gameObject() ? gameObject()->localPosition : Vec3{};
+  if (vp.height <= 0) return {pos.x, pos.y, screen.z};
+  const float unitsPerPixel = orthographicSize * 2 / vp.height;
+  return {pos.x + (screen.x - (vp.x + vp.width / 2)) * unitsPerPixel,
+          pos.y + (screen.y - (vp.y + vp.height / 2)) * unitsPerPixel, screen.z};
 }
 
 namespace {
@@ -134,6 +158,7 @@ void RegisterBuiltinComponents() {
     (void)f;
     return Ptr<Component>(c);
   });
+  RegisterControlComponents();
 }
 
 }  // namespace engine

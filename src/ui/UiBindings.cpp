@@ -1,0 +1,12 @@
+#include "ui/UiBindings.h"
+
+namespace AppFramework {
+
+void RegisterUiComponents(lua_State* L) {
+  Register_ClickHelper(L);
+  Register_EventPenetrate(L);
+  Register_UILongPressButton(L);
+  Register_LongPressEventTrigger(L);
+}
+
+}  // namespace AppFramework
