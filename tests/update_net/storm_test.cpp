@@ -2,6 +2,10 @@
 // the other files go on; a failure of the disk is logged once with its reason, not as a network
 // fault. Each row counts the requests of the failing file in a fixed window of simulated time.
 #include "UpdateFixture.h"
+
+#include <chrono>
+#include <thread>
+
 #include "platform/engine/bundle/Md5.h"
 #include "support/TempDir.h"
 #include "update/pipeline/AtomicFile.h"
@@ -160,7 +164,11 @@ TEST_F(UpdateNetTest, SlowIsNotStalled) {
       RunUntil([] { return false; }, 50);
       ASSERT_EQ(plan_->Count(ServerPath(target)), 1) << "cut off before piece " << piece;
       plan_->dripAllowed = piece;
-      ASSERT_TRUE(RunUntil([&] { return plan_->dripSent.load() >= piece; }, 5)) << "piece " << piece;
+      // The server sends it in real time; the engine clock waits (no frame runs meanwhile).
+      auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (plan_->dripSent.load() < piece && std::chrono::steady_clock::now() < cap)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_GE(plan_->dripSent.load(), piece) << "piece " << piece;
     }
     double lastPiece = E().time();
     ASSERT_TRUE(RunUntilEnd()) << "the update did not complete";
