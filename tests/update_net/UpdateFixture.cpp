@@ -246,6 +246,27 @@ std::map<std::string, std::string> UpdateNetTest::HashTree() const {
   return out;
 }
 
+std::map<std::string, std::string> UpdateNetTest::HashOutside() const {
+  std::map<std::string, std::string> out;
+  fs::path writable = Writable();
+  for (auto& e : fs::recursive_directory_iterator(tmp_.path())) {
+    auto p = e.path();
+    auto under = [&](const fs::path& base) {
+      auto r = p.lexically_relative(base);
+      return !r.empty() && r.begin()->string() != "..";
+    };
+    if (!e.is_regular_file() || under(writable) || under(serverRoot_) ||
+        p.filename().string().rfind("prefs.json", 0) == 0)
+      continue;
+    out[p.string()] = engine::Md5Hex(testing_support::ReadFile(p));
+  }
+  return out;
+}
+
+std::string UpdateNetTest::PackageList(const fs::path& release) {
+  return testing_support::ReadFile(release / "server/android/v12/r7/files.txt");
+}
+
 void UpdateNetTest::ExpectWritableMatches(const std::string& serverList) {
   auto list = pipeline::ReadFileList(serverList, pipeline::ListKind::Server);
   ASSERT_FALSE(list.entries.empty());

@@ -36,23 +36,6 @@ std::string Fill(std::string line, const std::string& bytes) {
   return line;
 }
 
-// Every file under root but the writable folder and the servers' tree, with its MD5.
-std::map<std::string, std::string> Outside(const fs::path& root, const fs::path& writable, const fs::path& server) {
-  std::map<std::string, std::string> out;
-  for (auto& e : fs::recursive_directory_iterator(root)) {
-    auto p = e.path();
-    auto starts = [&](const fs::path& base) {
-      auto r = p.lexically_relative(base);
-      return !r.empty() && r.begin()->string() != "..";
-    };
-    // The settings store is the engine's own file and changes on purpose.
-    if (!e.is_regular_file() || starts(writable) || starts(server) || p.filename().string().rfind("prefs.json", 0) == 0)
-      continue;
-    out[p.string()] = engine::Md5Hex(ReadFile(p));
-  }
-  return out;
-}
-
 TEST_F(UpdateNetTest, HostileAndOddServerLists) {
   auto v1 = Pack("v1", 1001, BaseContent());
   auto v2 = Pack("v2", 1002, ChangedContent());
@@ -93,12 +76,12 @@ TEST_F(UpdateNetTest, HostileAndOddServerLists) {
       list = crlf;
     }
     WriteFile(ServerFile("files.txt"), list);
-    auto before = Outside(tmp_.path(), Writable(), serverRoot_);
+    auto before = HashOutside();
 
     Launch();
     ASSERT_TRUE(RunUntilEnd()) << "the update did not end";
 
-    auto after = Outside(tmp_.path(), Writable(), serverRoot_);
+    auto after = HashOutside();
     for (auto& [path, md5] : after)
       EXPECT_TRUE(before.count(path) && before[path] == md5) << "written outside the writable folder: " << path;
     for (auto& [path, md5] : before) EXPECT_TRUE(after.count(path)) << "removed outside the writable folder: " << path;

@@ -17,8 +17,6 @@ namespace pl = AppFramework::pipeline;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-std::string PackageList(const fs::path& release) { return ReadFile(release / "server/android/v12/r7/files.txt"); }
-
 std::string Line(const std::string& name, const std::string& bytes) {
   return name + "|" + engine::Md5Hex(bytes) + "|" + std::to_string(bytes.size());
 }

@@ -18,8 +18,6 @@ namespace pl = AppFramework::pipeline;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-std::string PackageList(const fs::path& release) { return ReadFile(release / "server/android/v12/r7/files.txt"); }
-
 // A package's entries: name under "assets/" to bytes, in the order they go into the archive.
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
@@ -138,22 +136,6 @@ struct AppNameCase {
   bool accepted;
 };
 
-// Every file under the test folder outside the writable folder and the servers' tree.
-std::map<std::string, std::string> Outside(const fs::path& root, const fs::path& writable, const fs::path& server) {
-  std::map<std::string, std::string> out;
-  for (auto& e : fs::recursive_directory_iterator(root)) {
-    auto p = e.path();
-    auto under = [&](const fs::path& base) {
-      auto r = p.lexically_relative(base);
-      return !r.empty() && r.begin()->string() != "..";
-    };
-    if (!e.is_regular_file() || under(writable) || under(server) || p.filename().string().rfind("prefs.json", 0) == 0)
-      continue;
-    out[p.string()] = engine::Md5Hex(ReadFile(p));
-  }
-  return out;
-}
-
 TEST_F(UpdateNetTest, AppNameNamesOnePlainFolder) {
   auto v1 = Pack("v1", 1001, BaseContent());
   const AppNameCase cases[] = {
@@ -174,11 +156,11 @@ TEST_F(UpdateNetTest, AppNameNamesOnePlainFolder) {
     WriteFile(tmp_ / "canary", "outside");
     WriteFile(tmp_ / "persistent/canary", "beside");
     WriteFile(tmp_ / "persistent/other/keep", "another app's");
-    auto before = Outside(tmp_.path(), Writable(), serverRoot_);
+    auto before = HashOutside();
 
     auto& host = Launch();
     RunUntil([&] { return host.Ended() || !host.stopReason.empty(); }, 60);
-    auto after = Outside(tmp_.path(), Writable(), serverRoot_);
+    auto after = HashOutside();
     if (c.accepted) {
       // (the writable folder is named after the name in lower case)
       std::string folder = (tmp_ / "persistent").string() + "/" + std::string(c.appName == "Game" ? "game" : "my.game") + "/";
@@ -197,7 +179,7 @@ TEST_F(UpdateNetTest, AppNameNamesOnePlainFolder) {
     Launch();
     ASSERT_TRUE(RunUntilEnd());
     ExpectWritableMatches(PackageList(v1));
-    EXPECT_EQ(before, Outside(tmp_.path(), Writable(), serverRoot_));
+    EXPECT_EQ(before, HashOutside());
   }
 }
 
