@@ -229,5 +229,45 @@ TEST_F(UpdateNetTest, UnreadablePackageWipesNothing) {
   }
 }
 
+struct PackageStamp {
+  const char* what;
+  std::string text;    // the package's "versiontime.txt"
+  bool copiedAgain;    // a second launch extracts again
+};
+
+// A package stamp that is empty or only white space is a missing stamp: every launch copies.
+TEST_F(UpdateNetTest, BlankPackageStampForcesTheCopy) {
+  auto v1 = Pack("v1", 1001, BaseContent());
+  const PackageStamp cases[] = {
+      {"empty", "", true},
+      {"a space", " ", true},
+      {"a line end", "\r\n", true},
+      {"a stamp with blanks around it", "\t 1001 \n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshRow(v1, v1);
+    AppFramework::GameSettingsAsset::Get().UpdateMode = false;
+    Entries entries = ReleaseEntries(v1);
+    Bytes(entries, "versiontime.txt") = c.text;
+    engine::ZipWriter zip;
+    for (auto& [name, bytes] : entries) zip.Add("assets/" + name, bytes, false);
+    std::string archive, why;
+    ASSERT_TRUE(zip.Finish(archive, why)) << why;
+    WriteFile(tmp_ / "client.apk", archive);
+
+    Launch();
+    ASSERT_TRUE(RunUntilEnd());
+    ExpectWritableMatches(PackageList(v1));
+    RestartEngine();
+    log_.Clear();
+    Launch();
+    ASSERT_TRUE(RunUntilEnd());
+    EXPECT_EQ(log_.Contains("[GameManager]进入解压模式"), c.copiedAgain);
+    ExpectWritableMatches(PackageList(v1));
+    AppFramework::GameSettingsAsset::Get().UpdateMode = true;
+  }
+}
+
 }  // namespace
 }  // namespace update_test
