@@ -90,20 +90,20 @@ TEST_F(LimitsTest, SlowIsNotStalled) {
 TEST_F(LimitsTest, NothingReceivedForTheLimitGivesUp) {
   struct Case {
     const char* what;
-    int pieces;  // received before the silence
+    std::string path;    // on the test server
+    uint64_t received;   // bytes before the silence
   };
-  for (const Case& c : {Case{"nothing at all", 0}, Case{"two pieces, then nothing", 2}}) {
+  TestServer server;
+  const Case cases[] = {{"headers, then nothing", "/silent", 0}, {"half the body, then nothing", "/half/2000", 1000}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    DripServer drip;
     frames_.step = 0;
     frames_.now = 1000;
     frames_.One();
-    auto req = WebRequest::Get(drip.Url());
+    auto req = WebRequest::Get(server.Url(c.path));
     req->SetStallTimeout(55);
     req->Send();
-    frames_.One();
-    drip.allowed = c.pieces;
-    ASSERT_TRUE(frames_.Until([&] { return req->downloadedBytes() == static_cast<uint64_t>(c.pieces) * 100; }));
+    ASSERT_TRUE(frames_.Until([&] { return req->responseCode() == 200 && req->downloadedBytes() == c.received; }));
     double last = frames_.now;
     client_.Update(last + 54.9);
     EXPECT_FALSE(req->isDone());
