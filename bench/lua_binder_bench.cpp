@@ -1,6 +1,10 @@
 // Cost of the binder's calls against bare lua_CFunctions, and of the host's per-frame script call.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
 #include "platform/engine/Log.h"
 #include "platform/lua/Binder.h"
 #include "platform/lua/State.h"
@@ -103,28 +107,66 @@ void BM_FrameCallBarePcall(benchmark::State& st) {
   }
   luaL_unref(L, LUA_REGISTRYINDEX, ref);
 }
-// The same with a traceback handler, as every call of the host has one.
-void BM_FrameCallBarePcallTraceback(benchmark::State& st) {
+
+// The bare call with a traceback handler, as every call of the host has one.
+struct BareTracebackCall {
   lua_State* L = Shared().lua.L();
-  lua_getglobal(L, "Frame");
-  int ref = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_getglobal(L, "debug");
-  lua_getfield(L, -1, "traceback");
-  int tb = luaL_ref(L, LUA_REGISTRYINDEX);
-  lua_pop(L, 1);
-  for (auto _ : st) {
+  int ref, tb;
+  BareTracebackCall() {
+    lua_getglobal(L, "Frame");
+    ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_getglobal(L, "debug");
+    lua_getfield(L, -1, "traceback");
+    tb = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+  }
+  ~BareTracebackCall() {
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
+    luaL_unref(L, LUA_REGISTRYINDEX, tb);
+  }
+  void operator()() const {
     lua_rawgeti(L, LUA_REGISTRYINDEX, tb);
     lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
     lua_pushnumber(L, 0.016);
     if (lua_pcall(L, 1, 0, -3) != 0) lua_pop(L, 1);
     lua_pop(L, 1);
   }
-  luaL_unref(L, LUA_REGISTRYINDEX, ref);
-  luaL_unref(L, LUA_REGISTRYINDEX, tb);
+};
+void BM_FrameCallBarePcallTraceback(benchmark::State& st) {
+  BareTracebackCall call;
+  for (auto _ : st) call();
 }
 void BM_FrameCallFunctionRef(benchmark::State& st) {
   auto f = Shared().lua.GetFunction("Frame");
   for (auto _ : st) f.Call(0.016);
+}
+
+// FunctionRef against the bare call with a traceback handler in alternating blocks, each block timed
+// on its own: the median of the block ratios holds while the machine's load changes.
+void BM_FrameCallFunctionRefOverBare(benchmark::State& st) {
+  constexpr int kBlock = 256;
+  auto f = Shared().lua.GetFunction("Frame");
+  BareTracebackCall call;
+  auto refBlock = [&] {
+    for (int i = 0; i < kBlock; ++i) f.Call(0.016);
+  };
+  auto bareBlock = [&] {
+    for (int i = 0; i < kBlock; ++i) call();
+  };
+  std::vector<double> ratios;
+  bool refFirst = true;
+  for (auto _ : st) {
+    double t[2];
+    for (int side : {refFirst ? 0 : 1, refFirst ? 1 : 0}) {
+      auto start = std::chrono::steady_clock::now();
+      side == 0 ? refBlock() : bareBlock();
+      t[side] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    ratios.push_back(t[0] / t[1]);
+    refFirst = !refFirst;
+  }
+  std::sort(ratios.begin(), ratios.end());
+  st.counters["ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
 }
 
 BENCHMARK(BM_StaticBare);
@@ -134,6 +176,7 @@ BENCHMARK(BM_MethodBound);
 BENCHMARK(BM_FrameCallBarePcall);
 BENCHMARK(BM_FrameCallBarePcallTraceback);
 BENCHMARK(BM_FrameCallFunctionRef);
+BENCHMARK(BM_FrameCallFunctionRefOverBare);
 
 }  // namespace
 

@@ -11,6 +11,7 @@ packages=(
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   curl nginx-light
+  zip unzip
 )
 missing=()
 for p in "${packages[@]}"; do

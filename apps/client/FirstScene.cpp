@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/engine/Assets.h"
+#include "platform/engine/Audio.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Widgets.h"
 
@@ -30,6 +31,12 @@ FirstScene BuildFirstScene() {
   s.canvas->AddComponent<engine::Canvas>();
   s.canvas->AddComponent<engine::CanvasScaler>();
   s.defaultNode = UiObject("Group_Default_Node", s.canvas);
+  // Panel layers above the default one, and the node atlases go under.
+  UiObject("Group_UI_Node", s.canvas);
+  UiObject("Group_Front_Node", s.canvas);
+  UiObject("Group_Atlas_Node", s.canvas);
+  // The listening point; the sound manager puts every audio source on it.
+  engine::GameObject::Create("Group_AudioListener")->AddComponent<engine::AudioListener>();
   auto notice = UiObject("ObbNotice", s.canvas)->AddComponent<engine::Text>();
   // The sample game's one button, in the middle of the screen.
   auto start = UiObject("StartButton", s.canvas);

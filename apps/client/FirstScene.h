@@ -1,6 +1,7 @@
 // The first scene the client loads: the boot component with its logo, "GameManager" with the boot
-// view and its UI root "Canvas" holding "Group_Default_Node" and the sample's "StartButton", the
-// event system, and the main camera.
+// view and its UI root "Canvas" holding the panel nodes ("Group_Default_Node", "Group_UI_Node",
+// "Group_Front_Node", "Group_Atlas_Node") and the sample's "StartButton", the listening point
+// "Group_AudioListener", the event system, and the main camera.
 #pragma once
 #include "boot/Lua_FrameworkStartup.h"
 #include "boot/QN_Game.h"

@@ -18,6 +18,7 @@
 #include "FirstScene.h"
 #include "InputFeed.h"
 #include "PanelView.h"
+#include "ServicesReport.h"
 #include "SettingsOverride.h"
 #include "boot/LuaCommonFun.h"
 #include "platform/engine/Engine.h"
@@ -168,6 +169,7 @@ static int RunClient(int argc, char** argv) {
     client::BuildFirstScene();
     client::PanelView panel(console);
     client::BootWatch watch([&panel] { return panel.text(); });
+    client::ServicesReport services([&console](const std::string& line) { console.Note(line); });
     if (input) eng.AddFrameHook(engine::FramePhase::BeforeUpdate, [&eng, &input] { input->Frame(eng.unscaledTime()); });
     eng.AddFrameHook(engine::FramePhase::BeforeUpdate, [&eng, &console] {
       if (g_quitSignal) {
@@ -185,6 +187,7 @@ static int RunClient(int argc, char** argv) {
     eng.AddFrameHook(engine::FramePhase::EndOfFrame, [&] {
       panel.Frame();
       watch.Frame();
+      services.Frame();
       if (o.quitAfter > 0 && eng.unscaledTime() >= o.quitAfter && !eng.QuitRequested()) {
         char text[64];
         std::snprintf(text, sizeof text, "client: quitting after %g s", o.quitAfter);
@@ -194,6 +197,7 @@ static int RunClient(int argc, char** argv) {
     });
     code = eng.Run();
     reason = watch.reason();
+    services.PrintSoundState();
   }  // the scene goes down here: AppQuit reaches the scripts, requests end
 
   client::EndAndroidSide();

@@ -45,12 +45,22 @@ void ExpectSampleRanV2(const Child& client) {
            "sample: bundle config: Welcome to the sample game. The spring festival runs all month.",
            "sample: bundle events/spring: Spring festival: double rewards all month!",
            "sample: bundles in memory: common(1) config(1) events/spring(1) ui/hello(1)",
+           "sample: sound: music theme, effect click",
+           "sample: pool coins gave Coin1 (active true)",
+           "sample: pool coins took Coin1 back (active false)",
+           "sample: panel Hello awake under Group_UI_Node",
+           "sample: panel Hello started",
            "sample: waited 0.5 s, UpdateBeat ran every frame",
            "sample: reply cmd=sample.hello playerid=1001 digest=ok: welcome, Aria",
            "sample: quitting with 0",
            "sample: AppQuit",
        })
     EXPECT_TRUE(Has(out, line)) << "missing \"" << line << "\"\n" << client.Describe();
+  // The client opened the panel, and what is heard at the end, as state (the music may still be
+  // fading in on the client's real clock).
+  EXPECT_TRUE(Has(client.Err(), "client: opened panel ui/hello on layer 2")) << client.Describe();
+  EXPECT_TRUE(Has(client.Err(), "client: sound music theme.wav playing=true volume=")) << client.Describe();
+  EXPECT_TRUE(Has(client.Err(), "; effect click.wav playing=true volume=0.50")) << client.Describe();
 }
 
 TEST_F(Road, FirstLaunchUpdatesToV2AndASecondLaunchDownloadsNothing) {

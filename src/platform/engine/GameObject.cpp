@@ -145,6 +145,24 @@ Vec3 GameObject::lossyScale() const {
   return s;
 }
 
+Vec3 GameObject::position() const {
+  if (!parent_) return localPosition;
+  const Vec3 base = parent_->position();
+  const Vec3 scale = parent_->lossyScale();
+  return {base.x + localPosition.x * scale.x, base.y + localPosition.y * scale.y, base.z + localPosition.z * scale.z};
+}
+
+void GameObject::set_position(const Vec3& world) {
+  if (!parent_) {
+    localPosition = world;
+    return;
+  }
+  const Vec3 base = parent_->position();
+  const Vec3 scale = parent_->lossyScale();
+  auto local = [](float w, float b, float s) { return s != 0 ? (w - b) / s : 0.f; };
+  localPosition = {local(world.x, base.x, scale.x), local(world.y, base.y, scale.y), local(world.z, base.z, scale.z)};
+}
+
 std::vector<Ptr<Component>> GameObject::AllComponents() const {
   std::vector<Ptr<Component>> out;
   for (auto& c : components_)

@@ -51,6 +51,9 @@ class GameObject : public Object {
   Vec3 localScale = Vec3::One();
   Vec3 localEulerAngles{};
   Vec3 lossyScale() const;
+  // World position from the parents' positions and scales (the stand-in keeps no rotations).
+  Vec3 position() const;
+  void set_position(const Vec3& world);
 
   // ---- components ----
   template <class T, class... Args>

@@ -2,7 +2,9 @@
 
 #include <map>
 #include <typeinfo>
+#include <vector>
 
+#include "platform/engine/Audio.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/ui/Controls.h"
 #include "platform/engine/ui/Widgets.h"
@@ -79,10 +81,34 @@ void RegisterBuiltinCopiers() {
     t.options = f.options;
     t.set_value(f.value());
   });
+  // A copied source has the settings and is silent.
+  ComponentCopier::Register<AudioSource>([](const AudioSource& f, AudioSource& t) {
+    t.clip = f.clip;
+    t.loop = f.loop;
+    t.set_volume(f.volume());
+    t.set_pitch(f.pitch());
+  });
+  ComponentCopier::Register<AudioListener>([](const AudioListener&, AudioListener&) {});
 }
 
-Ptr<GameObject> CopyTree(const GameObject& from, const Ptr<GameObject>& parent) {
+// The original's tree as it was before the copy began: the parent of the copy may lie inside it.
+struct Node {
+  const GameObject* go;
+  std::vector<Node> children;
+};
+
+Node Snapshot(const GameObject& go) {
+  Node n{&go, {}};
+  for (auto& child : go.childList())
+    if (!child->IsDestroyed()) n.children.push_back(Snapshot(*child));
+  return n;
+}
+
+// Built inactive, so the copy's components are created only once the whole tree is there.
+Ptr<GameObject> CopyTree(const Node& node, const Ptr<GameObject>& parent) {
+  const GameObject& from = *node.go;
   auto to = GameObject::Create(from.name(), parent);
+  to->SetActive(false);
   to->localPosition = from.localPosition;
   to->localScale = from.localScale;
   to->localEulerAngles = from.localEulerAngles;
@@ -93,9 +119,10 @@ Ptr<GameObject> CopyTree(const GameObject& from, const Ptr<GameObject>& parent) 
     if (const auto* copy = ComponentCopier::Find(*c)) (*copy)(*c, *to);
     else Log::Warning("Instantiate: a " + c->TypeName() + " is not copied");
   }
-  for (auto& child : from.childList())
-    if (!child->IsDestroyed()) CopyTree(*child, to);
-  if (!from.activeSelf()) to->SetActive(false);
+  for (auto& child : node.children) {
+    auto copy = CopyTree(child, to);
+    if (child.go->activeSelf()) copy->SetActive(true);
+  }
   return to;
 }
 
@@ -111,7 +138,9 @@ const ComponentCopier::Copy* ComponentCopier::Find(const Component& c) {
 
 Ptr<GameObject> Instantiate(const Ptr<GameObject>& original, const Ptr<GameObject>& parent) {
   if (!original) return {};
-  return CopyTree(*original, parent);
+  auto copy = CopyTree(Snapshot(*original), parent);
+  if (original->activeSelf()) copy->SetActive(true);
+  return copy;
 }
 
 }  // namespace engine

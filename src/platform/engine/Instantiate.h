@@ -1,6 +1,7 @@
 // Copies of scene objects: the object and its children with their names, flags, placement and the
 // components the engine knows how to copy (their settings, not their listeners or script state).
-// A component type without a copier is left out of the copy, with a warning naming it.
+// A component type without a copier is left out of the copy, with a warning naming it. The copy is
+// built inactive and its components are created (Awake, OnEnable) once the whole tree is there.
 #pragma once
 #include <functional>
 #include <memory>

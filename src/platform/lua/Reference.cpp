@@ -42,25 +42,17 @@ void AdjustLiveRefs(StateCore& core, int delta) {
   g_liveRefs += delta;
 }
 
-int BeginCall(const StateCore& core, int ref, int nargs) {
-  lua_State* L = core.L;
-  if (!lua_checkstack(L, LUA_MINSTACK + nargs)) {
-    engine::Log::Error("script call refused: Lua stack overflow");
-    return 0;
-  }
-  lua_rawgeti(L, LUA_REGISTRYINDEX, core.tracebackRef);
-  int base = lua_gettop(L);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
-  return base;
+void FailCall(lua_State* L, std::string* error) {
+  const char* msg = lua_tostring(L, -1);
+  std::string text = msg ? msg : "script error (no message)";
+  lua_pop(L, 2);
+  if (error) *error = std::move(text);
+  else engine::Log::Error(text);
 }
 
 bool FinishCall(lua_State* L, int base, int nargs, int nresults, std::string* error) {
   if (lua_pcall(L, nargs, nresults, base) == 0) return true;
-  const char* msg = lua_tostring(L, -1);
-  std::string text = msg ? msg : "script error (no message)";
-  lua_settop(L, base - 1);
-  if (error) *error = std::move(text);
-  else engine::Log::Error(text);
+  FailCall(L, error);
   return false;
 }
 
@@ -148,8 +140,8 @@ FunctionRef FunctionRef::Clone() const {
 std::optional<std::vector<Value>> FunctionRef::CallValues(const std::vector<Value>& args, std::string* error) const {
   if (!IsSet()) return std::nullopt;
   lua_State* L = core_->L;
-  int base = detail::BeginCall(*core_, ref_, static_cast<int>(args.size()));
-  if (!base) return std::nullopt;
+  detail::BeginCall(*core_, ref_);
+  const int base = lua_gettop(L) - 1;
   for (const auto& a : args) a.Push(L);
   if (!detail::FinishCall(L, base, static_cast<int>(args.size()), LUA_MULTRET, error)) return std::nullopt;
   std::vector<Value> out;

@@ -26,12 +26,25 @@ std::shared_ptr<StateCore> CoreOf(lua_State* L);
 StateCore* TryCoreOf(lua_State* L);
 void SetCore(lua_State* L, StateCore* core);
 void AdjustLiveRefs(StateCore& core, int delta);
-// Pushes the traceback handler and the referenced value on core.L, with room for nargs arguments;
-// returns the handler's index (0 when the stack cannot grow).
-int BeginCall(const StateCore& core, int ref, int nargs);
-// Calls the function pushed by BeginCall with nargs arguments above it; on failure pops everything
-// down to the handler and logs the error with its traceback (or stores it in *error).
-// On success the handler stays below the results; the caller pops them with lua_settop(L, base - 1).
+// After a failed protected call (message on top, handler below it): pops both and logs the message
+// (or stores it in *error).
+void FailCall(lua_State* L, std::string* error);
+// Pushes the traceback handler and the referenced value on core.L. No room is reserved ahead: the
+// interpreter grows its stack on every push. Inline with CallAbove, so a stored function called every
+// frame costs little more than the interpreter's own protected call.
+inline void BeginCall(const StateCore& core, int ref) {
+  lua_rawgeti(core.L, LUA_REGISTRYINDEX, core.tracebackRef);
+  lua_rawgeti(core.L, LUA_REGISTRYINDEX, ref);
+}
+// Calls the function pushed by BeginCall with the nargs arguments on top of it, the handler found
+// from the top. On success the handler stays below the nresults results; on failure both are gone
+// and the error is logged with its traceback (or stored in *error).
+inline bool CallAbove(lua_State* L, int nargs, int nresults, std::string* error) {
+  if (lua_pcall(L, nargs, nresults, -(nargs + 2)) == 0) return true;
+  FailCall(L, error);
+  return false;
+}
+// The same with the handler at index base; the caller pops the results with lua_settop(L, base - 1).
 bool FinishCall(lua_State* L, int base, int nargs, int nresults, std::string* error);
 }  // namespace detail
 

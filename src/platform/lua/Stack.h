@@ -362,14 +362,28 @@ int PushAll(lua_State* L, int base, A&&... args) {
     throw;
   }
 }
-// Calls the referenced function; returns the handler's index (results above it) or 0 when it failed.
+// Argument types that push exactly one value and never throw: a call with only these needs no
+// stack mark to undo a failed conversion.
+template <class T>
+inline constexpr bool kOneValue =
+    std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
+    std::is_same_v<T, std::string_view> || std::is_same_v<T, const char*> || std::is_same_v<T, std::nullptr_t> ||
+    std::is_same_v<T, std::nullopt_t> || std::is_same_v<T, Ref> || std::is_same_v<T, FunctionRef> ||
+    std::is_same_v<T, TableRef>;
+
+// Calls the referenced function; true with the handler below nresults results on top, false when
+// it failed (stack as before).
 template <class... A>
-int RunCall(const StateCore& core, int ref, int nresults, std::string* error, A&&... args) {
+bool RunCall(const StateCore& core, int ref, int nresults, std::string* error, A&&... args) {
   lua_State* L = core.L;
-  int base = BeginCall(core, ref, static_cast<int>(sizeof...(A)));
-  if (!base) return 0;
-  int nargs = PushAll(L, base, std::forward<A>(args)...);
-  return FinishCall(L, base, nargs, nresults, error) ? base : 0;
+  BeginCall(core, ref);
+  int nargs = static_cast<int>(sizeof...(A));
+  if constexpr ((kOneValue<std::decay_t<A>> && ...)) {
+    (Push(L, std::forward<A>(args)), ...);
+  } else {
+    nargs = PushAll(L, lua_gettop(L) - 1, std::forward<A>(args)...);
+  }
+  return CallAbove(L, nargs, nresults, error);
 }
 }  // namespace detail
 
@@ -378,24 +392,24 @@ template <class... A>
 bool FunctionRef::Call(A&&... args) const {
   if (!IsSet()) return false;
   lua_State* L = core_->L;
-  int base = detail::RunCall(*core_, ref_, 0, nullptr, std::forward<A>(args)...);
-  if (base) lua_settop(L, base - 1);
-  return base != 0;
+  if (!detail::RunCall(*core_, ref_, 0, nullptr, std::forward<A>(args)...)) return false;
+  lua_pop(L, 1);  // the handler
+  return true;
 }
 
 template <class R, class... A>
 std::optional<R> FunctionRef::Invoke(A&&... args) const {
   if (!IsSet()) return std::nullopt;
   lua_State* L = core_->L;
-  int base = detail::RunCall(*core_, ref_, 1, nullptr, std::forward<A>(args)...);
-  if (!base) return std::nullopt;
+  if (!detail::RunCall(*core_, ref_, 1, nullptr, std::forward<A>(args)...)) return std::nullopt;
+  const int result = lua_gettop(L);
   std::optional<R> out;
   try {
-    out = Stack<R>::Get(L, base + 1);
+    out = Stack<R>::Get(L, result);
   } catch (const Error& e) {
     engine::Log::Error(std::string("script function result: ") + e.what());
   }
-  lua_settop(L, base - 1);
+  lua_settop(L, result - 2);
   return out;
 }
 
@@ -403,10 +417,9 @@ template <class... A>
 bool FunctionRef::CallTruth(A&&... args) const {
   if (!IsSet()) return false;
   lua_State* L = core_->L;
-  int base = detail::RunCall(*core_, ref_, 1, nullptr, std::forward<A>(args)...);
-  if (!base) return false;
-  bool truth = lua_toboolean(L, base + 1) != 0;
-  lua_settop(L, base - 1);
+  if (!detail::RunCall(*core_, ref_, 1, nullptr, std::forward<A>(args)...)) return false;
+  bool truth = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 2);
   return truth;
 }
 
@@ -415,9 +428,8 @@ bool FunctionRef::CallChecked(A&&... args) const {
   if (!IsSet()) return false;
   lua_State* L = core_->L;
   std::string error;
-  int base = detail::RunCall(*core_, ref_, 0, &error, std::forward<A>(args)...);
-  if (!base) throw ScriptError(error);
-  lua_settop(L, base - 1);
+  if (!detail::RunCall(*core_, ref_, 0, &error, std::forward<A>(args)...)) throw ScriptError(error);
+  lua_pop(L, 1);
   return true;
 }
 

@@ -117,6 +117,53 @@ TEST_F(LuaTest, CalleeMayReleaseItsOwnReference) {
   EXPECT_EQ(Eval("ran"), "1");
 }
 
+struct InnerCaller {};
+luab::FunctionRef inner;
+int CallInner(int x) { return inner.Invoke<int>(x).value_or(-1); }
+
+// Calls address their handler from the top of the stack: whatever lies below stays untouched,
+// however much there is, on success and on failure, from C++ and from inside a bound function.
+TEST_F(LuaTest, CallsLeaveTheStackAsTheyFoundIt) {
+  luab::Class<InnerCaller>(lua_, "Inner").Static<&CallInner>("Call");
+  Run("function Twice(x) return 2 * x end; function Fail() error('broken') end; function Len(t) return #t end\n"
+      "function Outer(x) return Inner.Call(x) + 1 end");
+  inner = lua_.GetFunction("Twice");
+  auto twice = lua_.GetFunction("Twice");
+  auto fail = lua_.GetFunction("Fail");
+  auto len = lua_.GetFunction("Len");
+  auto outer = lua_.GetFunction("Outer");
+  lua_State* L = lua_.L();
+  for (int below : {0, 3, 9000}) {  // 9000: more than a C function may reserve at once
+    SCOPED_TRACE(below);
+    lua_settop(L, 0);
+    for (int i = 0; i < below; ++i) lua_pushinteger(L, i);
+    log_.Clear();
+    EXPECT_TRUE(twice.Call(1));
+    EXPECT_EQ(twice.Invoke<int>(21), 42);
+    EXPECT_TRUE(twice.CallTruth(std::string("2")));
+    EXPECT_EQ(len.Invoke<int>(std::vector<int>{1, 2, 3}), 3);  // a table argument
+    EXPECT_EQ(outer.Invoke<int>(5), 11);                       // a call inside a call
+    auto values = twice.CallValues({luab::Value(4)});
+    ASSERT_TRUE(values);
+    EXPECT_EQ(values->at(0).AsNumber(), 8);
+    EXPECT_EQ(log_.CountLevel(engine::LogLevel::Error), 0);
+    EXPECT_FALSE(fail.Call(1, "two"));
+    EXPECT_FALSE(fail.Invoke<int>());
+    EXPECT_FALSE(twice.Invoke<int>("x"));  // error inside: string arithmetic
+    EXPECT_FALSE(fail.CallTruth());
+    EXPECT_THROW(fail.CallChecked(), luab::ScriptError);
+    EXPECT_EQ(log_.CountLevel(engine::LogLevel::Error), 4);
+    EXPECT_NE(LastError().find("broken"), std::string::npos);
+    EXPECT_NE(LastError().find("stack traceback:"), std::string::npos);
+    EXPECT_FALSE(twice.Invoke<std::vector<int>>(1));  // wrong result type: logged, nothing
+    ASSERT_EQ(lua_gettop(L), below);
+    for (int i : {0, below / 2, below - 1})
+      if (below > 0) EXPECT_EQ(lua_tointeger(L, i + 1), i);
+  }
+  lua_settop(L, 0);
+  inner.Release();
+}
+
 TEST_F(LuaTest, TableReferencesReadAndWriteFields) {
   Run("info = { name = 'Ann', level = 12, vip = true, [1] = 'first' }");
   auto t = lua_.GetTable("info");

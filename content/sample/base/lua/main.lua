@@ -57,6 +57,26 @@ local function ShowBundles()
   print("sample: bundles in memory: " .. table.concat(names, " "))
 end
 
+-- The panel the client opens from the bundle ui/hello on the UI layer: its LuaBehaviour calls the
+-- table named after the panel's object.
+Hello = {
+  Awake = function(go) print("sample: panel " .. go.name .. " awake under " .. go.parent.name) end,
+  Start = function() print("sample: panel Hello started") end,
+}
+
+local function ShowServices()
+  local sound = LuaHelper.GetSoundManager()
+  sound:PlayMusic("theme")
+  sound:PlaySound("click")
+  print("sample: sound: music theme, effect click")
+  local pools = LuaHelper.GetPoolManager()
+  pools:CreatePool("coins", Engine.GameObject.New("Coin"), 2, 2)
+  local coin = pools:Get("coins")
+  print(string.format("sample: pool coins gave %s (active %s)", coin.name, tostring(coin.activeSelf)))
+  pools:Release("coins", coin)
+  print(string.format("sample: pool coins took %s back (active %s)", coin.name, tostring(coin.activeSelf)))
+end
+
 -- The first scene's "StartButton": each press is reported once, the first time.
 local function BindStartButton()
   local game = QN_Game.Instance
@@ -98,6 +118,7 @@ function Main()
   ShowNews()
   ShowProtocol()
   ShowBundles()
+  ShowServices()
   BindStartButton()
   UpdateBeat:Add(CountFrame)
   StartCoroutine(function()
