@@ -1,8 +1,10 @@
 #include "SettingsOverride.h"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "framework/AppConst.h"
 #include "framework/GameSettingsAsset.h"
 #include "platform/engine/FileUtil.h"
 #include "platform/engine/Log.h"
@@ -21,7 +23,31 @@ bool ApplySettingsOverride(const std::string& file, std::string* error) {
   return ApplySettingsOverrideText(*bytes, file, error);
 }
 
+int NestingDepth(const std::string& text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 bool ApplySettingsOverrideText(const std::string& text, const std::string& source, std::string* error) {
+  // Settings are flat; a deep nesting is refused before the parser's recursion meets it.
+  if (NestingDepth(text) > kMaxSettingsDepth) {
+    *error = source + ": nested deeper than " + std::to_string(kMaxSettingsDepth) + " levels";
+    return false;
+  }
   json patch = json::parse(text, nullptr, false);
   if (!patch.is_object()) {
     *error = source + ": not a JSON object";
@@ -49,6 +75,15 @@ bool ApplySettingsOverrideText(const std::string& text, const std::string& sourc
     return false;
   }
   GameSettingsAsset::Instance = std::make_unique<GameSettingsAsset>(std::move(asset));
+  return true;
+}
+
+bool CheckStartupSettings(std::string* error) {
+  std::string why;
+  if (!AppFramework::AppConst::IsPlainFolderName(AppFramework::AppConst::AppName(), &why)) {
+    *error = "AppName " + why + ": the writable folder is one plain folder name below the data folder";
+    return false;
+  }
   return true;
 }
 

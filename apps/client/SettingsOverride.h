@@ -9,7 +9,13 @@ namespace client {
 // read, is not a JSON object, names an unknown field or gives a field a value of the wrong kind.
 bool ApplySettingsOverride(const std::string& file, std::string* error);
 
-// The same over JSON text; `source` names it in errors.
+// The same over JSON text; `source` names it in errors. Text nested deeper than kMaxSettingsDepth
+// is refused.
+inline constexpr int kMaxSettingsDepth = 32;
 bool ApplySettingsOverrideText(const std::string& text, const std::string& source, std::string* error);
+
+// Checks the settings the client cannot start with (the shipped asset and any override applied):
+// an AppName that is not one plain folder name. False with *error saying why.
+bool CheckStartupSettings(std::string* error);
 
 }  // namespace client

@@ -161,6 +161,10 @@ static int RunClient(int argc, char** argv) {
       console.Note("client: --settings " + error);
       return 2;
     }
+    if (!client::CheckStartupSettings(&error)) {
+      console.Note("client: " + error);
+      return 2;
+    }
     // After the settings: the publisher SDK's class name is one of them.
     if (!client::SetUpAndroidSide(o, &error)) {
       console.Note("client: " + error);

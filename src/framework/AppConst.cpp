@@ -41,6 +41,21 @@ std::string& AppConst::AppPrefix() {
 
 std::string& AppConst::UserId() { return User(); }
 
+bool AppConst::IsPlainFolderName(const std::string& name, std::string* why) {
+  auto refuse = [&](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (name.empty()) return refuse("is empty");
+  if (name == "." || name == "..") return refuse("is a dot folder name");
+  for (char c : name) {
+    if (c == '/' || c == '\\') return refuse("holds a path separator");
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return refuse("holds a control character");
+  }
+  if (name.size() > 255) return refuse("is longer than 255 bytes");
+  return true;
+}
+
 void AppConst::ResetStatics() {
   Prefix().reset();
   User().clear();

@@ -37,6 +37,11 @@ class AppConst {
   // ModeUrl when set, else Gate_Urls[Mode]; "" (with a logged error) for a Mode outside the table.
   static std::string GateUrl();
   static std::string FrameworkRoot();  // project data folder + "/AppFramework"
+
+  // The writable folder is named after AppName, below the data folder, and the update wipes it:
+  // the name must be one plain folder name (not empty, no "/" or "\\", not "." or "..", no control
+  // character). False with the reason in `why`.
+  static bool IsPlainFolderName(const std::string& name, std::string* why = nullptr);
 };
 
 }  // namespace AppFramework

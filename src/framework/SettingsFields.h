@@ -64,4 +64,11 @@
   X(VellIosAdjustEventTokens, std::string,                                                      \
     "activeEventToken#p6q7r8#loginEventToken#s9t0u1#registerEventToken#v2w3x4#placeOrderEventToken#y5z6a7#rechargeEventToken#b8c9d0", \
     VellIosAdjustEventTokens, SETTING_NO_ACCESSOR)                                              \
-  X(DLVAdjustAppToken, std::string, "h2j5n8r3u6wd", DLVAdjustAppToken, SETTING_NO_ACCESSOR)
+  X(DLVAdjustAppToken, std::string, "h2j5n8r3u6wd", DLVAdjustAppToken, SETTING_NO_ACCESSOR) \
+  X(NetworkProbeHost, std::string, "www.baidu.com", NetworkProbeHost, SETTING_NO_ACCESSOR)    \
+  X(GetResDirTokenHaiWai, std::string, "h7rd2k", GetResDirTokenHaiWai, SETTING_NO_ACCESSOR)   \
+  X(GetResDirToken, std::string, "c3rd9m", GetResDirToken, SETTING_NO_ACCESSOR)               \
+  X(UpdateBeginTokenHaiWai, std::string, "h7ub4p", UpdateBeginTokenHaiWai, SETTING_NO_ACCESSOR) \
+  X(UpdateBeginToken, std::string, "c3ub6q", UpdateBeginToken, SETTING_NO_ACCESSOR)           \
+  X(UpdateEndTokenHaiWai, std::string, "h7ue8s", UpdateEndTokenHaiWai, SETTING_NO_ACCESSOR)   \
+  X(UpdateEndToken, std::string, "c3ue1t", UpdateEndToken, SETTING_NO_ACCESSOR)

@@ -20,6 +20,8 @@ const bool kBindingAdded = (LuaBinder::Add("AppFramework.Lua_NetworkManager", &R
 constexpr const char* kNetworkError = "tips_networkerror";
 constexpr const char* kRequestAborted = "tips_requestaborted";
 constexpr double kGateTimeout = 5;
+// The gate answers a short JSON object; anything longer is not a gate's answer.
+constexpr uint64_t kGateReplyLimit = 16 * 1024;
 
 std::string ErrorLine(long status, const std::string& error) {
   return "错误：" + std::to_string(status) + "，消息：" + error;
@@ -121,6 +123,7 @@ engine::Routine Lua_NetworkManager::GetGatesInfoRequest(std::string cmd, HttpCal
   try {
     request = engine::WebRequest::Get(AppConst::GateUrl() + "/" + cmd);
     request->SetTimeout(kGateTimeout);
+    request->SetMaxBodySize(kGateReplyLimit);
     request->Send();
   } catch (const std::exception& e) {
     refused = e.what();

@@ -92,18 +92,30 @@ void Lua_GameManager::CheckIsLoadSAssets() {
   StartCoroutine(Pipeline().ExtractResource());
 }
 
+void Lua_GameManager::StartCheckIsLoadSAssets() { StartCoroutine(Pipeline().StartCheckIsLoadSAssets()); }
+
+bool Lua_GameManager::IsDownOK(const std::string& file) { return Pipeline().IsDownOK(file); }
+
+void Lua_GameManager::OnThreadCompleted(const std::string& name, const std::string& param) {
+  Pipeline().OnThreadCompleted(name, param);
+}
+
+bool Lua_GameManager::WriteToVersionFile(const std::string& str) { return Pipeline().WriteToVersionFile(str); }
+
+engine::Routine Lua_GameManager::OnUpdateResource() { return Pipeline().OnUpdateResource(); }
+
 void Lua_GameManager::CheckIPV6() {
   // Only the first address counts; the answer is recorded and decides nothing.
   int family = AF_UNSPEC;
   bool found = false;
   // The headless device stands in for the phone's network: offline, every lookup fails.
   if (engine::Engine::Current().reachability() != engine::NetworkReachability::NotReachable &&
-      !NetworkProbeHost.empty()) {
+      !GameSettingsAsset::Get().NetworkProbeHost.empty()) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* result = nullptr;
-    if (getaddrinfo(NetworkProbeHost.c_str(), nullptr, &hints, &result) == 0 && result) {
+    if (getaddrinfo(GameSettingsAsset::Get().NetworkProbeHost.c_str(), nullptr, &hints, &result) == 0 && result) {
       found = true;
       family = result->ai_family;
     }
@@ -219,19 +231,20 @@ void Lua_GameManager::SendEventToVell(const std::string& eventName, const std::s
   WithSDK("SendEventToVell", [&](SDKManager& sdk) { sdk.SendEventToVell(eventName, bKey, bValue); });
 }
 
-const std::unordered_map<std::string, Lua_GameManager::AttributionToken>& Lua_GameManager::AttributionTokens() {
-  static const std::unordered_map<std::string, AttributionToken> tokens = {
-      {"dorvfirstgetresdir", {"h7rd2k", "c3rd9m"}},
-      {"dorvfirstupdatebegin", {"h7ub4p", "c3ub6q"}},
-      {"dorvfirstupdateend", {"h7ue8s", "c3ue1t"}},
+std::unordered_map<std::string, Lua_GameManager::AttributionToken> Lua_GameManager::AttributionTokens() {
+  const auto& s = GameSettingsAsset::Get();
+  return {
+      {"dorvfirstgetresdir", {s.GetResDirTokenHaiWai, s.GetResDirToken}},
+      {"dorvfirstupdatebegin", {s.UpdateBeginTokenHaiWai, s.UpdateBeginToken}},
+      {"dorvfirstupdateend", {s.UpdateEndTokenHaiWai, s.UpdateEndToken}},
   };
-  return tokens;
 }
 
 void Lua_GameManager::SendFirstRunReport(const std::string& flagKey) {
   if (engine::PlayerPrefs::GetInt(flagKey, 0) != 0) return;
-  auto token = AttributionTokens().find(flagKey);
-  if (token == AttributionTokens().end()) {
+  auto tokens = AttributionTokens();
+  auto token = tokens.find(flagKey);
+  if (token == tokens.end()) {
     Log::Error("SendFirstRunReport: no attribution token for " + flagKey);
     return;
   }

@@ -47,6 +47,19 @@ class Lua_GameManager : public MVC_Manager {
   // "UpdateMessage" with the "NetErr" text, then a report of 2 to a pending check.
   void SendNetErr();
 
+  // The start of iOS builds (not the Android path of Init): the gate's folder decides whether the
+  // package is read as it is (folder "r0", finished at once) or extracted first.
+  void StartCheckIsLoadSAssets();
+  // Whether downloadFiles holds the name.
+  bool IsDownOK(const std::string& file);
+  // A worker-thread notification: "UpdateDownload" adds its parameter to downloadFiles; other
+  // names are ignored.
+  void OnThreadCompleted(const std::string& name, const std::string& param);
+  // Replaces the file at persistFile with the text; false (logged) when it cannot be written.
+  bool WriteToVersionFile(const std::string& str);
+  // Logs "OnUpdateResource:" with the local date and time, then ends after 0.5 s.
+  engine::Routine OnUpdateResource();
+
   // ---- engine ----
   void Update() override;
   void OnDestroy() override;
@@ -90,14 +103,13 @@ class Lua_GameManager : public MVC_Manager {
   // Running time of the last finished download or restart prompt; the panel's cancel also sets it.
   static inline float& downNormalTime = UpdateState::downNormalTime;
 
-  // Host name the network family probe resolves (a deployment setting).
-  static inline std::string NetworkProbeHost = "www.baidu.com";
-  // First-run attribution tokens by settings flag: HaiWai's and every other platform set's.
+  // First-run attribution tokens by settings flag: HaiWai's and every other platform set's, from
+  // the settings asset (deployment values). The probe's host is the setting NetworkProbeHost.
   struct AttributionToken {
     std::string haiWai;
     std::string other;
   };
-  static const std::unordered_map<std::string, AttributionToken>& AttributionTokens();
+  static std::unordered_map<std::string, AttributionToken> AttributionTokens();
 
   // Times Init has run in this process (boot tests read it).
   static inline int InitCount = 0;

@@ -60,7 +60,7 @@ class DebugRoadTest : public testing_support::EngineTest {
     s.DebugMode = true;
     s.SDK = SDKType::Lumora;  // a debug build still runs as kind NONE
     s.GameFrameRate = 30;
-    Lua_GameManager::NetworkProbeHost = "127.0.0.1";
+    AppFramework::GameSettingsAsset::Get().NetworkProbeHost = "127.0.0.1";
     Localization::SetLookup(&LocalizationManager::GetLanKeyWord);
     Lua_LuaManager::IsLoadSAssets = [] { return ResourceManager::IsLoadSAssets(); };
     // Debug builds read the scripts as stored from the project's script folder.

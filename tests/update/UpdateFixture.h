@@ -57,6 +57,8 @@ class UpdateTest : public testing_support::EngineTest {
   void SetUp() override {
     ResetStatics();
     EngineTest::SetUp();
+    // The network family probe resolves a name the test machine answers without a network.
+    AppFramework::GameSettingsAsset::Get().NetworkProbeHost = "127.0.0.1";
     BuildScene();
   }
   void TearDown() override {
@@ -68,7 +70,6 @@ class UpdateTest : public testing_support::EngineTest {
     AppFramework::AppFacade::ResetForTests();
     AppFramework::ResourceManager::SetIsLoadSAssets(false);
     AppFramework::Lua_GameManager::downNormalTime = 0;
-    AppFramework::Lua_GameManager::NetworkProbeHost = "127.0.0.1";
     AppFramework::Lua_NetworkManager::LogStrBuilder.clear();
     AppFramework::Localization::SetLookup(nullptr);
     LanguageTable().clear();

@@ -2,11 +2,13 @@
 // finish, the start of the scripts' framework, the script hooks, the first-run reports and destruction.
 #include <filesystem>
 
+#include "framework/GameSettingsAsset.h"
 #include "UpdateFixture.h"
 #include "platform/engine/SettingsStore.h"
 #include "platform/lua/State.h"
 #include "script_host/Lua_LuaManager.h"
 #include "sdk/SDKManager.h"
+#include "support/TempDir.h"
 #include "services/Lua_TimerManager.h"
 #include "update/pipeline/HotUpdatePipeline.h"
 
@@ -101,7 +103,7 @@ TEST_F(GameManagerTest, NetworkFamilyProbe) {
     SCOPED_TRACE(c.host + (c.online ? " online" : " offline"));
     Lua_NetworkManager::LogStrBuilder.clear();
     log_.Clear();
-    Lua_GameManager::NetworkProbeHost = c.host;
+    AppFramework::GameSettingsAsset::Get().NetworkProbeHost = c.host;
     E().set_reachability(c.online ? engine::NetworkReachability::ReachableViaLocalAreaNetwork
                                   : engine::NetworkReachability::NotReachable);
     E().set_targetFrameRate(10);
@@ -345,6 +347,38 @@ TEST_F(GameManagerTest, FirstRunReportGoesOutOncePerFlag) {
   }
 }
 
+// The tokens are deployment settings: what the asset holds is what goes out.
+TEST_F(GameManagerTest, AttributionTokensComeFromTheSettings) {
+  UseLumoraSDK();
+  E().Step();
+  auto gm = gameManager->AddComponent<Reporter>();
+  auto& s = GameSettingsAsset::Get();
+  const GameSettingsAsset defaults;
+  s.GetResDirToken = "aa11bb";
+  s.UpdateBeginTokenHaiWai = "cc22dd";
+  struct Row {
+    int platform;
+    const char* flag;
+    std::string sent;
+  };
+  const Row rows[] = {{3, "dorvfirstgetresdir", "aa11bb"},
+                      {1, "dorvfirstupdatebegin", "cc22dd"},
+                      {1, "dorvfirstupdateend", defaults.UpdateEndTokenHaiWai},
+                      {3, "dorvfirstupdateend", defaults.UpdateEndToken}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.flag);
+    s.configPlatform = static_cast<PlatformSet>(r.platform);
+    adapters->last->calls.clear();
+    engine::PlayerPrefs::SetInt(r.flag, 0);
+    gm->SendFirstRunReport(r.flag);
+    auto sent = adapters->last->Named("SDKSubGameData");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].args[0], r.sent);
+  }
+  s.GetResDirToken = defaults.GetResDirToken;
+  s.UpdateBeginTokenHaiWai = defaults.UpdateBeginTokenHaiWai;
+}
+
 // ---- destruction ----
 
 TEST_F(GameManagerTest, DestructionClosesTheLuaHost) {
@@ -362,6 +396,54 @@ TEST_F(GameManagerTest, DestructionWithoutLuaHost) {
   gm->Destroy();
   E().Step();
   EXPECT_TRUE(log_.Contains("~GameManager was destroyed"));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the download bookkeeping members ----
+
+TEST_F(GameManagerTest, DownloadBookkeepingMembers) {
+  auto gm = AddGameManager();
+  struct Note {
+    const char* name;
+    const char* param;
+    bool counted;
+  };
+  const Note notes[] = {{"UpdateDownload", "lua/main.lua", true},
+                        {"UpdateExtract", "ui/panel", false},
+                        {"updatedownload", "art/big", false},
+                        {"UpdateDownload", "", true}};
+  for (const auto& n : notes) {
+    SCOPED_TRACE(n.name);
+    gm->OnThreadCompleted(n.name, n.param);
+    EXPECT_EQ(gm->IsDownOK(n.param), n.counted);
+  }
+  EXPECT_EQ(gm->downloadFiles, (std::vector<std::string>{"lua/main.lua", ""}));
+
+  // WriteToVersionFile replaces the file at persistFile with the text.
+  std::filesystem::path file = std::filesystem::path(E().device().persistentDataPath) / "t/files.txt";
+  gm->persistFile = file.string();
+  ASSERT_TRUE(gm->WriteToVersionFile("a|0123\nb|4567"));
+  EXPECT_EQ(testing_support::ReadFile(file), "a|0123\nb|4567");
+  ASSERT_TRUE(gm->WriteToVersionFile(""));
+  EXPECT_EQ(testing_support::ReadFile(file), "");
+  gm->persistFile = (file / "under-a-file").string();  // its folder is a file: refused, logged
+  EXPECT_FALSE(gm->WriteToVersionFile("x"));
+  EXPECT_TRUE(log_.Contains("SaveVersion:"));
+
+  // OnUpdateResource logs, then ends after half a second.
+  bool ended = false;
+  gameManager->GetComponent<Lua_GameManager>()->StartCoroutine([](Lua_GameManager& m, bool& done) -> engine::Routine {
+    co_await m.OnUpdateResource();
+    done = true;
+  }(*gm, ended));
+  EXPECT_TRUE(log_.Contains("OnUpdateResource:"));
+  E().RunFor(0.4);
+  EXPECT_FALSE(ended);
+  E().RunFor(0.2);
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace

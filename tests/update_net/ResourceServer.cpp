@@ -249,6 +249,39 @@ void ResourceServer::Serve(const httplib::Request& req, httplib::Response& res) 
                                  return SendPart(*shared, offset, length, sink);
                                });
       return;
+    case Fault::Drip:
+      res.status = 200;
+      res.set_header(kDripHeader, std::to_string((shared->size() + kDripPieces - 1) / kDripPieces));
+      res.set_content_provider(shared->size(), "application/octet-stream",
+                               [shared, plan](size_t offset, size_t, httplib::DataSink& sink) {
+                                 size_t piece = (shared->size() + kDripPieces - 1) / kDripPieces;
+                                 int index = static_cast<int>(offset / piece);
+                                 auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+                                 while (plan->dripAllowed.load() <= index) {
+                                   if (std::chrono::steady_clock::now() > cap) return false;
+                                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                 }
+                                 if (!SendPart(*shared, offset, piece - offset % piece, sink)) return false;
+                                 ++plan->dripSent;
+                                 return true;
+                               });
+      return;
+    case Fault::Endless:
+    case Fault::HugeWithLength: {
+      res.status = 200;
+      auto junk = std::make_shared<std::string>(64 * 1024, 'j');
+      if (step.fault == Fault::Endless) {
+        res.set_chunked_content_provider("application/octet-stream", [junk](size_t, httplib::DataSink& sink) {
+          return sink.write(junk->data(), junk->size());
+        });
+      } else {
+        res.set_content_provider(size_t{200} * 1024 * 1024, "application/octet-stream",
+                                 [junk](size_t, size_t length, httplib::DataSink& sink) {
+                                   return sink.write(junk->data(), std::min(length, junk->size()));
+                                 });
+      }
+      return;
+    }
     case Fault::HoldHalf:
     case Fault::HoldThenDrop: {
       bool drop = step.fault == Fault::HoldThenDrop;

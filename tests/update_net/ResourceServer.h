@@ -5,6 +5,7 @@
 #include "support/Ports.h"
 #include <httplib.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -35,7 +36,12 @@ enum class Fault {
   HoldHalf,             // half the bytes, then the rest once released
   HoldThenDrop,         // half the bytes, then the connection drops once released
   HoldBody,             // headers, then the whole body once released
+  Endless,              // status 200, chunked junk without end (until the client hangs up)
+  HugeWithLength,       // status 200 announcing 200 MB, then junk
+  Drip,                 // the body with its length, in kDripPieces pieces, each once the plan allows it
 };
+inline constexpr int kDripPieces = 5;
+inline constexpr const char* kDripHeader = "X-Drip-Piece";  // a Drip reply's piece size
 
 struct FaultStep {
   Fault fault = Fault::None;
@@ -89,9 +95,16 @@ class Plan {
   int CountPrefix(const std::string& prefix) const;
   void ClearHits();
 
+  std::atomic<int> dripAllowed{0};  // Drip pieces the server may send
+  std::atomic<int> dripSent{0};     // Drip pieces sent
   Latch release;    // ends Silence and HoldHalf
   // For the engine's settling: a reply marked held while `release` is shut.
-  bool Holds(const engine::WebRequest& r) { return testing_support::HeldReply(r) && !release.IsOpen(); }
+  // A Drip reply is held once the client has every piece sent so far.
+  bool Holds(const engine::WebRequest& r) {
+    std::string drip = r.GetResponseHeader(kDripHeader);
+    if (!drip.empty()) return r.downloadedBytes() >= std::stoull(drip) * static_cast<uint64_t>(dripSent.load());
+    return testing_support::HeldReply(r) && !release.IsOpen();
+  }
   Latch arrived;    // opened when a HoldHalf reply has sent its first half
   std::string gateCommand = "ReqAndroidHotfixSuffix";
 

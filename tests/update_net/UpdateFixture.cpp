@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <set>
 
 #include "framework/AppFacade.h"
 #include "framework/GameSettingsAsset.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/bundle/Md5.h"
 #include "services/Lua_NetworkManager.h"
 #include "support/TempDir.h"
+#include "update/pipeline/AtomicFile.h"
 #include "update/pipeline/FileList.h"
 #include "update/pipeline/Probe.h"
 
@@ -244,6 +246,27 @@ std::map<std::string, std::string> UpdateNetTest::HashTree() const {
   return out;
 }
 
+std::map<std::string, std::string> UpdateNetTest::HashOutside() const {
+  std::map<std::string, std::string> out;
+  fs::path writable = Writable();
+  for (auto& e : fs::recursive_directory_iterator(tmp_.path())) {
+    auto p = e.path();
+    auto under = [&](const fs::path& base) {
+      auto r = p.lexically_relative(base);
+      return !r.empty() && r.begin()->string() != "..";
+    };
+    if (!e.is_regular_file() || under(writable) || under(serverRoot_) ||
+        p.filename().string().rfind("prefs.json", 0) == 0)
+      continue;
+    out[p.string()] = engine::Md5Hex(testing_support::ReadFile(p));
+  }
+  return out;
+}
+
+std::string UpdateNetTest::PackageList(const fs::path& release) {
+  return testing_support::ReadFile(release / "server/android/v12/r7/files.txt");
+}
+
 void UpdateNetTest::ExpectWritableMatches(const std::string& serverList) {
   auto list = pipeline::ReadFileList(serverList, pipeline::ListKind::Server);
   ASSERT_FALSE(list.entries.empty());
@@ -256,7 +279,13 @@ void UpdateNetTest::ExpectWritableMatches(const std::string& serverList) {
       EXPECT_EQ(static_cast<int64_t>(bytes.size()), e.size) << e.name;
     }
   }
-  for (auto& [name, md5] : HashTree()) EXPECT_EQ(name.find(".tmp"), std::string::npos) << "left behind: " << name;
+  std::set<std::string> listed;
+  for (auto& e : list.entries) listed.insert(e.name);
+  for (auto& [name, md5] : HashTree()) {
+    if (listed.count(name)) continue;
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << "left behind: " << name;
+    EXPECT_NE(name.rfind(pipeline::kTempFolderName, 0), 0u) << "left behind: " << name;
+  }
 }
 
 }  // namespace update_test

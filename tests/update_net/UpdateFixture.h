@@ -101,6 +101,11 @@ class UpdateNetTest : public testing_support::EngineTest {
   void ExpectWritableMatches(const std::string& serverList);
   // Name to MD5 of every file under the writable folder (temporary files included).
   std::map<std::string, std::string> HashTree() const;
+  // Path to MD5 of every file of the test folder outside the writable folder and the servers' tree
+  // (the engine's own settings file, which changes on purpose, left out).
+  std::map<std::string, std::string> HashOutside() const;
+  // The list a packed release carries.
+  static std::string PackageList(const std::filesystem::path& release);
 
   std::shared_ptr<Plan> plan_ = std::make_shared<Plan>();
   std::unique_ptr<ResourceServer> primary_, backup_;

@@ -4,6 +4,7 @@
 #include "framework/GameSettingsAsset.h"
 #include "support/EngineFixture.h"
 #include "update/Lua_GameManager.h"
+#include "update/pipeline/AtomicFile.h"
 #include "update/pipeline/FileList.h"
 #include "update/pipeline/HotUpdatePipeline.h"
 
@@ -24,12 +25,13 @@ TEST(UpdateFormats, ListsStampsFoldersAndIntervals) {
                             {"v12:r3#v12:r4", "r3"}};
   for (auto& f : folders) EXPECT_EQ(pl::ResolveResDir(f.text, "12"), f.dir) << f.text;
 
-  // Stamps: decimal, blanks allowed, empty is 0, anything else unreadable.
-  EXPECT_EQ(pl::ParseStamp(" 1002\r\n"), 1002);
-  EXPECT_EQ(pl::ParseStamp(""), 0);
-  EXPECT_EQ(pl::ParseStamp("-3"), -3);
-  EXPECT_FALSE(pl::ParseStamp("10a"));
-  EXPECT_FALSE(pl::ParseStamp("99999999999"));
+  // Stamps: digits with blanks around them; no sign; empty or blank is no stamp.
+  const std::pair<const char*, std::optional<int32_t>> stamps[] = {
+      {" 1002\r\n", 1002}, {"0", 0},          {"", std::nullopt},   {" \t\r\n", std::nullopt},
+      {"-3", std::nullopt}, {"+8", std::nullopt}, {"+-8", std::nullopt}, {"-+8", std::nullopt},
+      {"1 2", std::nullopt}, {"10a", std::nullopt}, {"99999999999", std::nullopt}, {"2147483647", 2147483647},
+  };
+  for (auto& [text, value] : stamps) EXPECT_EQ(pl::ParseStamp(text), value) << text;
   EXPECT_EQ(pl::FormatStamp(-7), "-7");
 
   // Index write intervals by entry count.
@@ -48,15 +50,39 @@ TEST(UpdateFormats, ListsStampsFoldersAndIntervals) {
   EXPECT_FALSE(local.entries[1].hasSize);
   auto server = pl::ReadFileList(text, pl::ListKind::Server);
   EXPECT_EQ(server.entries.size(), 2u);
-  EXPECT_EQ(server.refused.size(), 1u);  // the blank line has no MD5
+  EXPECT_TRUE(server.damaged());  // the blank line has no MD5
+  EXPECT_EQ(server.invalid.size(), 1u);
 
-  // The package list: CR, LF and CR LF end lines; three fields and a 32-bit size are required.
+  // Repeats: word for word counts once; two records of one name damage the list and drop the name.
+  auto repeated = pl::ReadFileList("a|" + md5 + "|3\na|" + md5 + "|3\nb|" + md5 + "|1", pl::ListKind::Server);
+  EXPECT_FALSE(repeated.damaged());
+  EXPECT_EQ(repeated.entries.size(), 2u);
+  for (const std::string& second : {"a|" + std::string(32, 'b') + "|3", "a|" + md5 + "|4", "a|" + md5}) {
+    auto conflict = pl::ReadFileList("a|" + md5 + "|3\n" + second, pl::ListKind::Server);
+    EXPECT_TRUE(conflict.damaged()) << second;
+    for (auto& e : conflict.entries) EXPECT_NE(e.name, "a") << second;
+  }
+  // An unsafe name is refused alone; the list stays usable.
+  auto unsafe = pl::ReadFileList("../a|" + md5 + "|3\nb|" + md5 + "|1", pl::ListKind::Server);
+  EXPECT_FALSE(unsafe.damaged());
+  EXPECT_EQ(unsafe.refused.size(), 1u);
+  EXPECT_EQ(unsafe.entries.size(), 1u);
+  // The update's temporary folder is not a name a list can hold.
+  EXPECT_FALSE(pl::IsSafeListName(std::string(pl::kTempFolderName) + "/x"));
+  EXPECT_TRUE(pl::IsSafeListName(std::string("a/") + pl::kTempFolderName));
+
+  // The package list: CR, LF and CR LF end lines; three fields, an MD5 and a 32-bit size are
+  // required, and every name once.
   std::string error;
-  auto lines = pl::ReadPackageList("a|m|1\rb|m|2\nc|m|3\r\n\r\nd|m|4", error);
+  auto lines = pl::ReadPackageList("a|" + md5 + "|1\rb|" + md5 + "|2\nc|" + md5 + "|3\r\n\r\nd|" + md5 + "|4", error);
   ASSERT_TRUE(lines) << error;
-  EXPECT_EQ(*lines, (std::vector<std::string>{"a|m|1", "b|m|2", "c|m|3", "d|m|4"}));
-  EXPECT_FALSE(pl::ReadPackageList("a|m|4294967296", error));
-  EXPECT_FALSE(pl::ReadPackageList("a|m", error));
+  EXPECT_EQ(*lines, (std::vector<std::string>{"a|" + md5 + "|1", "b|" + md5 + "|2", "c|" + md5 + "|3", "d|" + md5 + "|4"}));
+  EXPECT_FALSE(pl::ReadPackageList("a|" + md5 + "|4294967296", error));
+  EXPECT_FALSE(pl::ReadPackageList("a|" + md5 + "|-1", error));
+  EXPECT_FALSE(pl::ReadPackageList("a|m|1", error));
+  EXPECT_FALSE(pl::ReadPackageList("a|" + md5, error));
+  EXPECT_FALSE(pl::ReadPackageList("a|" + md5 + "|1\na|" + md5 + "|1", error));
+  EXPECT_NE(error.find("more than once"), std::string::npos) << error;
 
   // The index: name|MD5 joined by line feeds, none after the last.
   EXPECT_EQ(pl::FormatIndex({{"a", "1"}, {"b/c", "2"}}), "a|1\nb/c|2");

@@ -1,5 +1,6 @@
-// Hostile and odd file lists: a name is used as a path only inside the writable folder; lines that
-// cannot be checked are refused, each logged once, and the rest of the update goes on.
+// Hostile and odd file lists: a name is used as a path only inside the writable folder; a valid
+// line with an unsafe name is refused, logged once, and the rest of the update goes on. (A line
+// that is no entry at all damages the whole list: damaged_list_test.cpp.)
 #include <algorithm>
 
 #include "UpdateFixture.h"
@@ -37,23 +38,6 @@ std::string Fill(std::string line, const std::string& bytes) {
   return line;
 }
 
-// Every file under root but the writable folder and the servers' tree, with its MD5.
-std::map<std::string, std::string> Outside(const fs::path& root, const fs::path& writable, const fs::path& server) {
-  std::map<std::string, std::string> out;
-  for (auto& e : fs::recursive_directory_iterator(root)) {
-    auto p = e.path();
-    auto starts = [&](const fs::path& base) {
-      auto r = p.lexically_relative(base);
-      return !r.empty() && r.begin()->string() != "..";
-    };
-    // The settings store is the engine's own file and changes on purpose.
-    if (!e.is_regular_file() || starts(writable) || starts(server) || p.filename().string().rfind("prefs.json", 0) == 0)
-      continue;
-    out[p.string()] = engine::Md5Hex(ReadFile(p));
-  }
-  return out;
-}
-
 TEST_F(UpdateNetTest, HostileAndOddServerLists) {
   auto v1 = Pack("v1", 1001, BaseContent());
   auto v2 = Pack("v2", 1002, ChangedContent());
@@ -68,17 +52,14 @@ TEST_F(UpdateNetTest, HostileAndOddServerLists) {
       {"empty name", {{bad, "", "", ""}}, false, 1},
       {"NUL byte", {{std::string("a\0b", 3) + bad, "", "", ""}}, false, 1},
       {"4 KiB name", {{std::string(4096, 'n') + bad, "", "", ""}}, false, 1},
-      {"one name with two MD5s",
-       {{"dup.txt|{md5}|{size}", "dup.txt", "one", ""}, {"dup.txt|00000000000000000000000000000000|3", "", "", ""}},
+      {"a line repeated word for word",
+       {{"rep.txt|{md5}|{size}", "rep.txt", "repeated", "rep.txt"}, {"rep.txt|{md5}|{size}", "", "repeated", ""}},
        false,
-       2},
+       0},
       {"trailing space", {{"extra/trailing.txt |{md5}|{size}", "extra/trailing.txt", "spaced", "extra/trailing.txt"}},
        false,
        0},
       {"CR LF line ends", {{"extra/crlf.txt|{md5}|{size}", "extra/crlf.txt", "crlf", "extra/crlf.txt"}}, true, 0},
-      {"missing MD5 field", {{"lonely.txt", "", "", ""}}, false, 1},
-      {"size that is not a number", {{"sized.txt|{md5}|12abc", "sized.txt", "sized", ""}}, false, 1},
-      {"MD5 that is not a digest", {{"weird.txt|abc|5", "weird.txt", "weird", ""}}, false, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -97,12 +78,12 @@ TEST_F(UpdateNetTest, HostileAndOddServerLists) {
       list = crlf;
     }
     WriteFile(ServerFile("files.txt"), list);
-    auto before = Outside(tmp_.path(), Writable(), serverRoot_);
+    auto before = HashOutside();
 
     Launch();
     ASSERT_TRUE(RunUntilEnd()) << "the update did not end";
 
-    auto after = Outside(tmp_.path(), Writable(), serverRoot_);
+    auto after = HashOutside();
     for (auto& [path, md5] : after)
       EXPECT_TRUE(before.count(path) && before[path] == md5) << "written outside the writable folder: " << path;
     for (auto& [path, md5] : before) EXPECT_TRUE(after.count(path)) << "removed outside the writable folder: " << path;

@@ -125,10 +125,16 @@ void StorageTest::RunCases(std::initializer_list<StorageCase> cases) {
       }
       plan_->release.Open();
     }
-    // A few refused tries (of the file, or of the final save).
-    auto refusals = [&] { return log_.Count("下载失败:" + held) + log_.Count("SaveVersion: "); };
+    // A few refused tries (of the file, or of the final save). A file's storage failure is logged
+    // once with its reason, and its tries go on, paced.
+    int triesBefore = plan_->Count(ServerPath(held));
+    auto refusals = [&] {
+      return log_.Count("SaveVersion: ") + (log_.Count("cannot store " + held) > 0 ? plan_->Count(ServerPath(held)) - triesBefore : 0);
+    };
     log_.Clear();
     bool refused = RunUntil([&] { return broken && refusals() >= 3; }, 120);
+    EXPECT_LE(log_.Count("cannot store " + held), 1);
+    EXPECT_EQ(log_.Count("下载失败:" + held), 0) << "a storage failure is not a network fault";
     RunUntil([] { return false; }, 3);
     bool endedMeanwhile = host_->Ended();
     // Nothing runs between frames; the test's own output (perhaps a file past the limit) is written again.

@@ -1,8 +1,10 @@
 #include "update/pipeline/FileList.h"
 
 #include <map>
+#include <set>
 
 #include "platform/engine/Text.h"
+#include "update/pipeline/AtomicFile.h"
 
 namespace AppFramework::pipeline {
 namespace {
@@ -49,7 +51,10 @@ bool IsSafeListName(std::string_view name, std::string* why) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return refuse("control character in name");
   if (name.front() == '/') return refuse("absolute name");
   if (name.size() >= 2 && name[1] == ':') return refuse("drive in name");
+  bool first = true;
   for (std::string_view seg : Split(name, '/')) {
+    if (first && seg == kTempFolderName) return refuse("the update's temporary folder");
+    first = false;
     if (seg.empty()) return refuse("empty path segment");
     if (seg == "." || seg == "..") return refuse("dot segment in name");
     if (seg.size() > 255) return refuse("path segment longer than 255 bytes");
@@ -58,61 +63,70 @@ bool IsSafeListName(std::string_view name, std::string* why) {
 }
 
 ParsedList ReadFileList(std::string_view text, ListKind kind) {
-  struct Pending {
-    ListEntry entry;
-    size_t lineNumber;
-    std::string line;
+  struct Seen {
+    std::string md5;
+    int64_t size;
+    bool hasSize;
   };
-  std::vector<Pending> accepted;
-  std::map<std::string, size_t> count;
+  std::map<std::string, Seen> seen;
+  std::set<std::string> conflicting;
   ParsedList out;
   size_t lineNumber = 0;
   for (std::string_view raw : Split(text, '\n')) {
     ++lineNumber;
     if (raw.empty()) continue;
     if (kind == ListKind::Local && Trim(raw).empty()) continue;
-    auto refuse = [&](std::string reason) { out.refused.push_back({lineNumber, std::string(raw), std::move(reason)}); };
+    auto record = [&](std::vector<RefusedLine>& to, std::string reason) {
+      to.push_back({lineNumber, std::string(raw.substr(0, 200)), std::move(reason)});
+    };
     auto fields = Split(raw, '|');
     if (fields.size() < 2) {
-      refuse("missing MD5 field");
+      record(out.invalid, "missing MD5 field");
       continue;
     }
     ListEntry e;
     e.name = Trim(fields[0]);
     e.md5 = Trim(fields[1]);
-    std::string why;
-    if (!IsSafeListName(e.name, &why)) {
-      refuse(why);
-      continue;
-    }
     if (!IsHexDigest(e.md5)) {
-      refuse("MD5 is not 32 hexadecimal digits");
+      record(out.invalid, "MD5 is not 32 hexadecimal digits");
       continue;
     }
     if (fields.size() >= 3) {
       auto size = ParseDecimal<int64_t>(fields[2]);
       if (!size || *size < 0) {
-        refuse("size is not a byte count");
+        record(out.invalid, "size is not a byte count");
         continue;
       }
       e.size = *size;
       e.hasSize = true;
     }
-    ++count[e.name];
-    accepted.push_back({std::move(e), lineNumber, std::string(raw)});
-  }
-  for (auto& p : accepted) {
-    if (count[p.entry.name] > 1) {
-      out.refused.push_back({p.lineNumber, std::move(p.line), "name listed more than once"});
-    } else {
-      out.entries.push_back(std::move(p.entry));
+    std::string why;
+    if (!IsSafeListName(e.name, &why)) {
+      record(out.refused, why);
+      continue;
     }
+    auto [at, first] = seen.try_emplace(e.name, Seen{e.md5, e.size, e.hasSize});
+    if (!first) {
+      const Seen& s = at->second;
+      if (!SameDigest(s.md5, e.md5) || s.hasSize != e.hasSize || s.size != e.size)
+      {
+        record(out.invalid, "name listed twice with different records");
+        conflicting.insert(e.name);
+      }
+      continue;  // a word-for-word repeat counts once
+    }
+    out.entries.push_back(std::move(e));
+  }
+  if (!conflicting.empty()) {
+    // A name whose records disagree has no right record: none of them is used.
+    std::erase_if(out.entries, [&](const ListEntry& e) { return conflicting.count(e.name) > 0; });
   }
   return out;
 }
 
 std::optional<std::vector<std::string>> ReadPackageList(std::string_view text, std::string& error) {
   std::vector<std::string> lines;
+  std::set<std::string> names;
   size_t start = 0, lineNumber = 0;
   while (start < text.size()) {
     size_t end = text.find_first_of("\r\n", start);
@@ -128,9 +142,13 @@ std::optional<std::vector<std::string>> ReadPackageList(std::string_view text, s
       return std::nullopt;
     };
     if (fields.size() < 3) return fail("needs name, MD5 and size");
-    if (!ParseDecimal<int32_t>(fields[2])) return fail("size is not a decimal number");
+    if (!IsHexDigest(fields[1])) return fail("MD5 is not 32 hexadecimal digits");
+    auto size = ParseDecimal<int32_t>(fields[2]);
+    if (!size || *size < 0) return fail("size is not a decimal number");
     std::string why;
     if (!IsSafeListName(fields[0], &why)) return fail(why);
+    // Two copies of one name would share one temporary file and race to one target.
+    if (!names.insert(std::string(fields[0])).second) return fail("name listed more than once");
     lines.emplace_back(line);
   }
   return lines;
@@ -148,8 +166,11 @@ std::string FormatIndex(const std::vector<std::pair<std::string, std::string>>& 
 }
 
 std::optional<int32_t> ParseStamp(std::string_view text) {
-  if (Trim(text).empty()) return 0;
-  return ParseDecimal<int32_t>(text);
+  std::string_view digits = engine::TrimView(text);
+  if (digits.empty()) return std::nullopt;
+  for (char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  return engine::ParseInt<int32_t>(digits);
 }
 
 std::string FormatStamp(int32_t stamp) { return std::to_string(stamp); }

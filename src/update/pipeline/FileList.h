@@ -26,7 +26,9 @@ struct RefusedLine {
 
 struct ParsedList {
   std::vector<ListEntry> entries;  // in list order, every name once
-  std::vector<RefusedLine> refused;
+  std::vector<RefusedLine> refused;  // valid entries whose name is not a safe path
+  std::vector<RefusedLine> invalid;  // lines that are not entries at all: the list is damaged
+  bool damaged() const { return !invalid.empty(); }
 };
 
 enum class ListKind {
@@ -35,14 +37,17 @@ enum class ListKind {
 };
 
 // Splits at line feeds; trims name and MD5; reads the size when there are three or more fields.
-// Refused: an unsafe name, fewer than two fields, an MD5 that is not 32 hexadecimal digits, a
-// size that is not a non-negative decimal integer, and every line of a name given more than once
-// (there is no telling which record is right).
+// Invalid (the list is damaged; a server's list with such a line must not be used at all): fewer
+// than two fields, an MD5 that is not 32 hexadecimal digits, a size that is not a non-negative
+// decimal integer, and one name given with two different records (there is no telling which is
+// right). A line repeated word for word (same name, MD5 and size) counts once. Refused (the rest
+// of the list stays usable): a valid entry whose name is not a safe relative path.
 ParsedList ReadFileList(std::string_view text, ListKind kind);
 
 // The package's list as the extraction reads it: lines end at CR, LF or CR LF; each needs three
-// fields and a decimal 32-bit size; every name must be safe. Empty lines are skipped. Returns the
-// whole lines, or nothing with the reason in `error`.
+// fields, a 32-hexadecimal-digit MD5 and a non-negative decimal 32-bit size; every name must be
+// safe and listed once. Empty lines are skipped. Returns the whole lines, or nothing with the
+// reason in `error`.
 std::optional<std::vector<std::string>> ReadPackageList(std::string_view text, std::string& error);
 
 // The local index: name|MD5 per record, joined by line feeds, none after the last.
@@ -50,11 +55,11 @@ std::string FormatIndex(const std::vector<std::pair<std::string, std::string>>& 
 
 // True for a name that may be joined to the writable folder: relative, plain segments (no "." or
 // ".."), no backslash, no drive, no NUL or other control character (a name is also sent as a
-// request header), each segment at most 255 bytes. `why` gets the reason.
+// request header), each segment at most 255 bytes, and not inside the update's temporary folder. `why` gets the reason.
 bool IsSafeListName(std::string_view name, std::string* why = nullptr);
 
-// A 32-bit decimal stamp, surrounding white space allowed; an empty (or all-blank) text is 0
-// (a missing stamp); anything else is nothing.
+// A 32-bit stamp: decimal digits with optional white space around them, no sign. Anything else,
+// an empty or all-blank text included, is nothing (callers decide what a missing stamp means).
 std::optional<int32_t> ParseStamp(std::string_view text);
 std::string FormatStamp(int32_t stamp);
 

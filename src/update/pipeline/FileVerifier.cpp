@@ -128,7 +128,10 @@ VerifyResult FileVerifier::Check(const VerifyJob& job) {
     int64_t size = 0;
     std::string error;
     auto md5 = Md5OfFile(job.tempPath, &size, &error);
-    if (!md5) return refuse(error);
+    if (!md5) {
+      r.storage = true;
+      return refuse(error);
+    }
     r.md5 = *md5;
     if (job.expectedSize && size != *job.expectedSize)
       return refuse("size mismatch: received " + std::to_string(size) + " bytes, the list says " +
@@ -137,9 +140,15 @@ VerifyResult FileVerifier::Check(const VerifyJob& job) {
       return refuse("MD5 mismatch: received " + *md5 + ", the list says " + job.expectedMd5);
   }
   std::string error;
-  if (!SyncFile(job.tempPath, &error)) return refuse(error);
+  if (!SyncFile(job.tempPath, &error)) {
+    r.storage = true;
+    return refuse(error);
+  }
   Probe::CrashIfNamed(probe_point::BodyWritten, job.finalPath);
-  if (!PromoteFile(job.tempPath, job.finalPath, &error)) return refuse(error);
+  if (!PromoteFile(job.tempPath, job.finalPath, &error)) {
+    r.storage = true;
+    return refuse(error);
+  }
   r.ok = true;
   return r;
 }

@@ -27,6 +27,7 @@ struct VerifyResult {
   uint64_t id = 0;
   bool ok = false;
   std::string error;  // why the file was refused or could not be put in place
+  bool storage = false;  // the disk failed (reading, flushing, moving), not the bytes
   std::string md5;    // of the bytes received
 };
 

@@ -27,6 +27,9 @@ class HotUpdatePipeline {
   engine::Routine OnExtractResource();
 
   // ---- resource-folder lookup ----
+  // The start used by iOS builds: the gate's answer decides whether the package is read as it is
+  // (folder "r0": the pipeline finishes at once) or extracted first.
+  engine::Routine StartCheckIsLoadSAssets();
   void StartCheckAndGetServerResDir();
   void StartGetServerResourceDir();
   void GetServerResDirByHttpGet();
@@ -68,6 +71,13 @@ class HotUpdatePipeline {
   static std::string PlatformFolder() { return "android/"; }
   // Base address of a try: odd tries go to the primary base, even ones to the backup when there is one.
   static std::string PlatformWebUrl(int32_t downCount);
+  // Ceilings of the bodies the update keeps in memory, by kind.
+  static constexpr uint64_t kStampLimit = 256;                // "versiontime.txt"
+  static constexpr uint64_t kFolderLimit = 16 * 1024;         // the gate's reply, "serverresourcedir.txt"
+  static constexpr uint64_t kListLimit = 32 * 1024 * 1024;    // "files.txt"
+  // Most characters of a reply that one log line carries.
+  static constexpr size_t kLogExcerpt = 200;
+
   // A list name as an address path: "/" kept, characters outside the path set percent-encoded.
   static std::string EscapePath(const std::string& name);
 
@@ -92,8 +102,10 @@ class HotUpdatePipeline {
   // Saves the server's list and stamp, waiting for the disk while it refuses.
   engine::Routine SaveUpdate();
   static bool NetworkReachable();
-  static std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, double timeout);
+  static std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, double timeout, uint64_t maxBody);
   static bool Succeeded(const engine::WebRequest& r);
+  // Why a finished request failed, for the log: its error text, else its HTTP status.
+  static std::string FailureText(const engine::WebRequest& r);
 
   UpdateHost& host_;
   UpdateState& state_;

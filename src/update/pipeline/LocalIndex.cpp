@@ -144,11 +144,18 @@ void HotUpdatePipeline::Start(engine::Routine routine) { host_.RoutineOwner().St
 
 bool HotUpdatePipeline::NetworkReachable() { return Util::NetAvailable(); }
 
-std::shared_ptr<engine::WebRequest> HotUpdatePipeline::Fetch(const std::string& url, double timeout) {
+std::shared_ptr<engine::WebRequest> HotUpdatePipeline::Fetch(const std::string& url, double timeout,
+                                                             uint64_t maxBody) {
   auto req = engine::WebRequest::Get(url);
   if (timeout > 0) req->SetTimeout(timeout);
+  req->SetMaxBodySize(maxBody);
   req->Send();
   return req;
+}
+
+std::string HotUpdatePipeline::FailureText(const engine::WebRequest& r) {
+  if (!r.error().empty()) return r.error();
+  return "HTTP " + std::to_string(r.responseCode());
 }
 
 bool HotUpdatePipeline::Succeeded(const engine::WebRequest& r) {

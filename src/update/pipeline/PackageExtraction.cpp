@@ -7,6 +7,7 @@
 #include "framework/NotiConst.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SettingsStore.h"
+#include "platform/engine/Text.h"
 #include "platform/engine/net/WaitForRequest.h"
 #include "script_host/Util.h"
 #include "update/pipeline/AtomicFile.h"
@@ -19,12 +20,24 @@ using engine::Log;
 
 engine::Routine HotUpdatePipeline::ExtractResource() {
   bool isNeedExtract = false;
-  auto assetReq = Fetch(Util::StreamAssetPath() + "versiontime.txt", 0);
+  std::string why;
+  if (!AppConst::IsPlainFolderName(AppConst::AppName(), &why)) {
+    // The writable folder would not be one folder below the data folder: touch nothing.
+    Log::Error("AppName " + why + ": the writable folder must be one plain folder name");
+    Send(NotiConst::UPDATE_MESSAGE, Text("Installing Failed!", "UnpackFail") + "AppName " + why);
+    state_.isDownloadError = true;
+    host_.OnStopped("the packaged resources could not be extracted");
+    co_return;
+  }
+  // Stale temporary files of a run that was killed go first.
+  pipeline::ClearTempFolder(Util::PersistDataPath());
+  auto assetReq = Fetch(Util::StreamAssetPath() + "versiontime.txt", 0, kStampLimit);
   co_await engine::WaitForRequest(assetReq);
   if (!Succeeded(*assetReq)) {
     Log::Error("StreamAssetPath versiontime.txt 缺失 ---");
     isNeedExtract = true;
-  } else if (assetReq->text().empty()) {
+  } else if (engine::TrimView(assetReq->text()).empty()) {
+    // Only white space is no stamp at all.
     isNeedExtract = true;
     Log::Error("versiontime.txt 数据为空");
   } else if (auto stamp = pipeline::ParseStamp(assetReq->text())) {
@@ -41,11 +54,11 @@ engine::Routine HotUpdatePipeline::ExtractResource() {
   bool copy = true;
   std::error_code ec;
   if (std::filesystem::exists(state_.persistVersionTimePath, ec)) {
-    auto req = Fetch(state_.persistVersionTimeUrl, 0);
+    auto req = Fetch(state_.persistVersionTimeUrl, 0, kStampLimit);
     co_await engine::WaitForRequest(req);
     if (Succeeded(*req)) {
       bool readable = true;
-      if (!req->text().empty()) {
+      if (!engine::TrimView(req->text()).empty()) {
         auto stamp = pipeline::ParseStamp(req->text());
         if (stamp) state_.persistPathVersionTime = *stamp;
         readable = stamp.has_value();
@@ -80,43 +93,39 @@ engine::Routine HotUpdatePipeline::OnExtractResource() {
   std::string dataPath = Util::PersistDataPath();
   std::string persistfile = dataPath + "files.txt";
   std::string failure;
-  {
-    std::error_code ec;
-    std::filesystem::path folder(dataPath);
-    // Never wipe a folder that is not one of ours to wipe.
-    if (folder.lexically_normal() == folder.root_path() || dataPath.empty()) {
-      failure = "refusing to wipe " + dataPath;
-    } else {
-      std::filesystem::remove_all(folder, ec);
-      std::filesystem::create_directories(folder, ec);
-      if (!std::filesystem::is_directory(folder)) failure = "cannot create " + dataPath + ": " + ec.message();
-    }
-  }
+  std::string why;
+  if (!AppConst::IsPlainFolderName(AppConst::AppName(), &why)) failure = "AppName " + why;
 
+  // The package's list must open and read before anything of the old copy is removed.
   std::vector<std::string> lines;
+  std::string listBytes;
+  std::string packageUrl = Util::StreamAssetPath();
   if (failure.empty()) {
-    std::string packageUrl = Util::StreamAssetPath();
-    auto req = Fetch(packageUrl + "files.txt", 0);
+    auto req = Fetch(packageUrl + "files.txt", 0, kListLimit);
     co_await engine::WaitForRequest(req);
     std::string error;
     if (!Succeeded(*req)) {
       failure = req->error().empty() ? "files.txt is missing from the package" : req->error();
-    } else if (!pipeline::ReplaceFile(persistfile, req->data(), &error)) {
-      failure = error;
     } else if (auto listed = pipeline::ReadPackageList(req->data(), error)) {
       lines = std::move(*listed);
+      listBytes = req->data();
     } else {
       failure = error;
     }
-    if (failure.empty()) {
-      // Built before the await: GCC mishandles temporaries inside a co_await expression.
-      UrlFunc url = [packageUrl](const std::string& name) { return packageUrl + name; };
-      TextFunc progress = [this](const std::string& text) {
-        Send(NotiConst::UPDATE_MESSAGE, Text("Installing", "Unpacking") + ":" + text);
-      };
-      engine::Routine run = Download(std::move(lines), std::move(url), std::move(progress), false);
-      co_await std::move(run);
-    }
+  }
+  if (failure.empty()) failure = pipeline::EmptyFolder(dataPath);
+  if (failure.empty()) {
+    std::string error;
+    if (!pipeline::ReplaceFile(persistfile, listBytes, &error)) failure = error;
+  }
+  if (failure.empty()) {
+    // Built before the await: GCC mishandles temporaries inside a co_await expression.
+    UrlFunc url = [packageUrl](const std::string& name) { return packageUrl + name; };
+    TextFunc progress = [this](const std::string& text) {
+      Send(NotiConst::UPDATE_MESSAGE, Text("Installing", "Unpacking") + ":" + text);
+    };
+    engine::Routine run = Download(std::move(lines), std::move(url), std::move(progress), false);
+    co_await std::move(run);
   }
   if (!failure.empty()) {
     Log::Error("Error:" + failure);
@@ -126,6 +135,7 @@ engine::Routine HotUpdatePipeline::OnExtractResource() {
 
   if (state_.isDownloadError) {
     Log::Error("解包失败");
+    pipeline::ClearTempFolder(dataPath);  // what the stopped transfers left
     host_.SendEvent("GAME_UNZIP_FAILED", "unzip", "unzip_failed");
   } else {
     host_.SendEvent("GAME_UNZIP_COMPLETE", "unzip", "unzip_complete");

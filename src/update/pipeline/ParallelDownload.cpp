@@ -2,7 +2,9 @@
 // files queued again with a raised try number. Each body streams into a temporary file beside its
 // target; a worker checks it (size and MD5 from the server's list in net mode), flushes it and
 // renames it into place, and only then does the file count as finished.
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "framework/NotiConst.h"
@@ -23,8 +25,12 @@ using engine::Log;
 
 namespace {
 
-constexpr double kFileTimeout = 55;
+// A transfer that receives nothing for this long is given up; a slow one that keeps receiving goes on.
+constexpr double kFileStallTimeout = 55;
 constexpr double kStallSeconds = 120;
+// A file's next try waits: 1 s after its first failure, doubling up to 30 s.
+constexpr double kFirstRetryDelay = 1;
+constexpr double kMaxRetryDelay = 30;
 
 std::string Percent(double value) {
   char buf[48];
@@ -50,7 +56,17 @@ struct InFlight {
   uint64_t job = 0;
   bool finished = false;
   bool ok = false;
+  bool storage = false;  // the failure was the disk's, not the server's or the network's
   std::string error;
+  std::string md5;    // package mode: the package list's record
+  int64_t size = -1;
+};
+
+// A download's own failures: what a failed try leaves for the next one.
+struct RetryState {
+  int failures = 0;
+  double readyAt = 0;
+  std::string storageError;  // last storage failure logged for the file
 };
 
 double ProgressOf(const InFlight& f) { return f.verifying ? 1.0 : f.request->downloadProgress(); }
@@ -70,6 +86,7 @@ struct HotUpdatePipeline::DownloadRun {
   std::vector<std::shared_ptr<InFlight>> requests;
   std::unique_ptr<pipeline::FileVerifier> verifier;
   uint64_t nextJob = 1;
+  std::map<std::string, RetryState> retries;
 };
 
 engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlFunc getUrlFunc, TextFunc callback,
@@ -110,6 +127,7 @@ void HotUpdatePipeline::CheckFinishedTransfers(DownloadRun& run) {
     if (r.isNetworkError() || r.isHttpError() || r.responseCode() >= 400) {
       f->finished = true;
       f->error = r.error().empty() ? "HTTP " + std::to_string(r.responseCode()) : r.error();
+      f->storage = r.result() == engine::WebRequestResult::DataProcessingError && r.error().rfind("Cannot write", 0) == 0;
       pipeline::RemoveQuietly(f->tempPath);
       continue;
     }
@@ -127,6 +145,10 @@ void HotUpdatePipeline::CheckFinishedTransfers(DownloadRun& run) {
         pipeline::RemoveQuietly(f->tempPath);
         continue;
       }
+    } else {
+      // The package is checked like the network: its own list's size and MD5.
+      job.expectedMd5 = f->md5;
+      job.expectedSize = f->size;
     }
     if (!run.verifier) run.verifier = std::make_unique<pipeline::FileVerifier>();
     run.verifier->Submit(std::move(job));
@@ -138,6 +160,7 @@ void HotUpdatePipeline::CheckFinishedTransfers(DownloadRun& run) {
         if (f->verifying && f->job == result.id) {
           f->finished = true;
           f->ok = result.ok;
+          f->storage = result.storage;
           f->error = result.error;
         }
       }
@@ -201,17 +224,38 @@ bool HotUpdatePipeline::TakeCompletions(DownloadRun& run) {
       }
       continue;
     }
-    Log::Error("Error:" + f->error);
-    run.isNetErr = true;
     if (!run.isNet) {
+      Log::Error("Error:" + f->error);
+      run.isNetErr = true;
       AbortDownload(run, f->error);
       return false;
     }
-    Log::Error("下载失败:" + f->name);
     run.requests.erase(run.requests.begin() + static_cast<std::ptrdiff_t>(i));
     int t = ToInt(f->request->GetRequestHeader("count"), 1);
     run.files.insert(run.files.begin() + static_cast<std::ptrdiff_t>(run.fileIdx),
                      f->name + "|abc|123|" + std::to_string(t + 1));
+    RetryState& retry = run.retries[f->name];
+    ++retry.failures;
+    double delay = kFirstRetryDelay;
+    for (int k = 1; k < retry.failures && delay < kMaxRetryDelay; ++k) delay *= 2;
+    retry.readyAt = engineRef.time() + std::min(delay, kMaxRetryDelay);
+    if (f->storage) {
+      // The disk refused it: not a network fault, and said once until the reason changes (the
+      // temporary file's name changes every try, so it is no part of the reason).
+      std::string reason = f->error;
+      for (size_t at; (at = reason.find(f->tempPath)) != std::string::npos;)
+        reason.replace(at, f->tempPath.size(), "its temporary file");
+      if (retry.storageError != reason) {
+        retry.storageError = reason;
+        Log::Error("cannot store " + f->name + ": " + reason);
+        Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
+      }
+      continue;
+    }
+    retry.storageError.clear();
+    Log::Error("Error:" + f->error);
+    Log::Error("下载失败:" + f->name);
+    run.isNetErr = true;
     Send(NotiConst::UPDATE_MESSAGE, Text("The current network is unstable!", "NetInstable"));
     double now = engineRef.time();
     if (now - UpdateState::downNormalTime >= kStallSeconds) {
@@ -234,7 +278,21 @@ bool HotUpdatePipeline::StartTransfers(DownloadRun& run) {
     for (auto& f : run.requests) n += !f->verifying;
     return n;
   };
+  double now = engine::Engine::Current().time();
+  auto ready = [&](const std::string& entry) {
+    auto it = run.retries.find(std::string(engine::Split(entry, '|').front()));
+    return it == run.retries.end() || it->second.readyAt <= now;
+  };
   while (static_cast<int32_t>(transferring()) < state_.RequestSize && run.fileIdx < run.files.size()) {
+    // A file waiting out its retry delay lets the next ready one go first.
+    size_t pick = run.fileIdx;
+    while (pick < run.files.size() && !ready(run.files[pick])) ++pick;
+    if (pick == run.files.size()) break;
+    if (pick != run.fileIdx) {
+      auto at = run.files.begin();
+      std::rotate(at + static_cast<std::ptrdiff_t>(run.fileIdx), at + static_cast<std::ptrdiff_t>(pick),
+                  at + static_cast<std::ptrdiff_t>(pick) + 1);
+    }
     auto fields = Fields(run.files[run.fileIdx]);
     const std::string& name = fields[0];
     if (run.isNet) state_.downCount = fields.size() >= 4 ? ToInt(fields[3], 1) : 1;
@@ -261,11 +319,19 @@ bool HotUpdatePipeline::StartTransfers(DownloadRun& run) {
     auto f = std::make_shared<InFlight>();
     f->name = name;
     f->finalPath = run.dataPath + name;
-    f->tempPath = pipeline::TempPathFor(f->finalPath);
+    f->tempPath = pipeline::DownloadTempPath(run.dataPath, name);
     f->request = engine::WebRequest::Get(url);
     f->request->SetRequestHeader("file", name);
     if (run.isNet) f->request->SetRequestHeader("count", std::to_string(state_.downCount));
-    f->request->SetTimeout(kFileTimeout);
+    f->request->SetStallTimeout(kFileStallTimeout);
+    if (run.isNet) {
+      if (const ResInfo* listed = state_.NetResInfoDic.Find(name); listed && listed->ResSize > 0)
+        f->request->SetMaxBodySize(static_cast<uint64_t>(listed->ResSize));
+    } else if (fields.size() >= 3) {
+      f->md5 = fields[1];
+      f->size = engine::ParseInt<int64_t>(engine::TrimView(fields[2])).value_or(-1);
+      if (f->size > 0) f->request->SetMaxBodySize(static_cast<uint64_t>(f->size));
+    }
     f->request->SetDownloadToFile(f->tempPath);
     f->request->Send();
     run.requests.push_back(std::move(f));

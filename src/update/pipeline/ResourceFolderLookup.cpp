@@ -8,6 +8,7 @@
 #include "platform/engine/Text.h"
 #include "platform/engine/net/WaitForRequest.h"
 #include "services/Lua_NetworkManager.h"
+#include "services/ResourceManager.h"
 #include "update/pipeline/FileList.h"
 #include "update/pipeline/GateReply.h"
 #include "update/pipeline/HotUpdatePipeline.h"
@@ -18,7 +19,56 @@ using engine::Log;
 
 namespace {
 constexpr const char* kGateCommand = "ReqAndroidHotfixSuffix";
+constexpr const char* kIOSGateCommand = "ReqIOSHotfixSuffix";
 }  // namespace
+
+engine::Routine HotUpdatePipeline::StartCheckIsLoadSAssets() {
+  for (;;) {
+    if (!NetworkReachable()) host_.SendNetErr();
+    while (!NetworkReachable()) co_await engine::WaitForSeconds(1);
+    Lua_NetworkManager::AppendLog("DrHtp:" + std::to_string(state_.reqCount) + " end\t");
+    Send(NotiConst::UPDATE_MESSAGE, Text("Go to Login", "StartLogin"));
+    Lua_NetworkManager* net = host_.NetManager();
+    struct Reply {
+      bool done = false;
+      int code = 0;
+      std::string msg;
+    };
+    auto reply = std::make_shared<Reply>();
+    if (net) {
+      net->GetGatesInfo(kIOSGateCommand, [reply](int code, const std::string& msg) {
+        reply->done = true;
+        reply->code = code;
+        reply->msg = msg;
+      });
+      while (!reply->done) co_await engine::NextFrame();
+    } else {
+      Log::Error("StartCheckIsLoadSAssets: no network manager");
+    }
+    if (reply->code != 0) {
+      auto answer = pipeline::ReadGateReply(reply->msg);
+      if (answer.kind == pipeline::GateReply::Kind::Refused) {
+        Lua_NetworkManager::AppendLog("DrHtp Error:" + reply->msg + ") end\t");
+      } else if (answer.kind == pipeline::GateReply::Kind::Folder) {
+        InitServerResourceDir(answer.param);
+        ResourceManager::SetIsLoadSAssets(state_.resDir == "r0");
+        Send(NotiConst::UPDATE_ISLOADSASSET);
+        Lua_NetworkManager::AppendLog("DrHtp OK:" + state_.resDir + " end\t");
+        if (ResourceManager::IsLoadSAssets()) {
+          host_.OnResourceInited();
+        } else {
+          Start(ExtractResource());
+        }
+        co_return;
+      } else {
+        Log::Error("gate reply without an integer \"code\" and a text \"param\": " + reply->msg.substr(0, kLogExcerpt));
+      }
+    } else {
+      Log::Error("gate try failed: " + reply->msg.substr(0, kLogExcerpt));
+    }
+    co_await engine::WaitForSeconds(1.5);
+  }
+}
 
 void HotUpdatePipeline::StartCheckAndGetServerResDir() {
   Log::Info("获取热更资源目录");
@@ -64,7 +114,7 @@ void HotUpdatePipeline::GetServerResDirByHttpGet() {
 }
 
 void HotUpdatePipeline::OnGateReply(int n, int code, const std::string& msg) {
-  Log::Warning("code:" + std::to_string(code) + " msg:" + msg);
+  Log::Warning("code:" + std::to_string(code) + " msg:" + msg.substr(0, kLogExcerpt));
   if (code != 0) {
     auto reply = pipeline::ReadGateReply(msg);
     if (reply.kind == pipeline::GateReply::Kind::Refused) {
@@ -77,7 +127,7 @@ void HotUpdatePipeline::OnGateReply(int n, int code, const std::string& msg) {
       StartCheckUpdateResource();
       return;
     } else {
-      Log::Error("gate reply without an integer \"code\" and a text \"param\": " + msg.substr(0, 200));
+      Log::Error("gate reply without an integer \"code\" and a text \"param\": " + msg.substr(0, kLogExcerpt));
     }
   }
   Start(ReGetServerResDir());
@@ -91,9 +141,10 @@ engine::Routine HotUpdatePipeline::GetServerResourceDir() {
   std::string url = PlatformWebUrl(state_.downCount) + "serverresourcedir.txt";
   Log::Info("resDirUrl:" + url);
   host_.SendEvent("GAME_GETRESDIR_CDN_START", "get_res_dir", "cdn_start");
-  auto req = Fetch(url, state_.reqTimeOut);
+  auto req = Fetch(url, state_.reqTimeOut, kFolderLimit);
   co_await engine::WaitForRequest(req);
   if (!Succeeded(*req)) {
+    Log::Error("serverresourcedir.txt try failed: " + FailureText(*req));
     Start(ReGetServerResDir());
     co_return;
   }

@@ -25,8 +25,10 @@ constexpr int kGetResVersion = 3;
 constexpr double kRetryDelay = 1.0;
 
 void LogRefusals(const pipeline::ParsedList& list, const std::string& which) {
-  for (const auto& r : list.refused)
-    Log::Error(which + " line " + std::to_string(r.lineNumber) + " refused (" + r.reason + "): " + r.line.substr(0, 200));
+  for (const auto* lines : {&list.refused, &list.invalid})
+    for (const auto& r : *lines)
+      Log::Error(which + " line " + std::to_string(r.lineNumber) + " refused (" + r.reason + "): " +
+                 r.line.substr(0, HotUpdatePipeline::kLogExcerpt));
 }
 
 void Fill(ResInfoDic& dic, const pipeline::ParsedList& list) {
@@ -42,12 +44,15 @@ engine::Routine HotUpdatePipeline::GetServerVersionTime() {
   ++state_.downCount;
   std::string url = GetUpdatePath("versiontime.txt", state_.random);
   Log::Info("serverVersionTimeUrl:" + url);
-  auto req = Fetch(url, state_.reqTimeOut);
+  auto req = Fetch(url, state_.reqTimeOut, kStampLimit);
   co_await engine::WaitForRequest(req);
   std::string text = engine::Trim(req->text());
   std::optional<int32_t> stamp;
-  if (Succeeded(*req)) {
-    stamp = pipeline::ParseStamp(text);
+  if (!Succeeded(*req)) {
+    Log::Error("versiontime.txt try failed: " + FailureText(*req));
+  } else {
+    // An empty stamp reads as 0: no update.
+    stamp = text.empty() ? std::optional<int32_t>(0) : pipeline::ParseStamp(text);
     if (!stamp) Log::Error("the server's versiontime.txt is not a number: " + text.substr(0, 64));
   }
   if (!stamp) {
@@ -61,7 +66,26 @@ engine::Routine HotUpdatePipeline::GetServerVersionTime() {
   host_.TrackStartStep(kGetResVersion);
   host_.SendEvent("GAME_UPDATE_START", "update", "update_start");
 
-  if (state_.serverVersionTime > state_.persistPathVersionTime) {
+  // Equal stamps with a file of the local index gone from the writable folder: the lists are
+  // compared all the same, so it is fetched again.
+  bool missing = false;
+  if (state_.serverVersionTime <= state_.persistPathVersionTime && !host_.HasPendingCheck()) {
+    std::string dataPath = Util::PersistDataPath();
+    auto index = Fetch(PersistPath2Url(dataPath + "files.txt"), 0, kListLimit);
+    co_await engine::WaitForRequest(index);
+    if (Succeeded(*index)) {
+      for (const auto& e : pipeline::ReadFileList(index->text(), pipeline::ListKind::Local).entries) {
+        std::error_code ec;
+        if (e.name != "versiontime.txt" && !std::filesystem::exists(dataPath + e.name, ec)) {
+          Log::Warning("listed but missing from the writable folder, fetched again: " + e.name.substr(0, kLogExcerpt));
+          missing = true;
+          break;
+        }
+      }
+    }
+  }
+
+  if (state_.serverVersionTime > state_.persistPathVersionTime || missing) {
     state_.downCount = 0;
     if (host_.HasPendingCheck()) {
       host_.SendEvent("GAME_UPDATE_END", "update", "update_end");
@@ -87,14 +111,14 @@ engine::Routine HotUpdatePipeline::GetLocalResInfo() {
   state_.persistFile = dataPath + "files.txt";
   std::string url = PersistPath2Url(state_.persistFile);
   Log::Info("persistFileUrl:" + url);
-  auto req = Fetch(url, 0);
+  auto req = Fetch(url, 0, kListLimit);
   co_await engine::WaitForRequest(req);
   std::string error;
   if (!Succeeded(*req)) {
     Log::Info("persistFile 目录 无 files.txt");
     url = Util::StreamAssetPath() + "files.txt";
     Log::Info("streamFile:" + url);
-    req = Fetch(url, 0);
+    req = Fetch(url, 0, kListLimit);
     co_await engine::WaitForRequest(req);
     if (!Succeeded(*req)) error = "streamFile 目录 无 files.txt";
   }
@@ -122,7 +146,7 @@ engine::Routine HotUpdatePipeline::GetNetResInfo() {
   ++state_.downCount;
   std::string url = GetUpdatePath("files.txt", state_.random);
   Log::Info("netResInfoUrl:" + url);
-  auto req = Fetch(url, state_.reqTimeOut);
+  auto req = Fetch(url, state_.reqTimeOut, kListLimit);
   bool arriving = false;
   while (!req->isDone()) {
     if (!arriving && req->downloadedBytes() > 0) {
@@ -131,8 +155,20 @@ engine::Routine HotUpdatePipeline::GetNetResInfo() {
     }
     co_await engine::NextFrame();
   }
-  if (!Succeeded(*req)) {
-    Log::Error("资源服的files.txt不存在，网络异常？");
+  bool failed = !Succeeded(*req);
+  if (failed) {
+    Log::Error("资源服的files.txt不存在，网络异常？ " + FailureText(*req));
+  } else {
+    // A damaged list is a failed try: it is neither compared nor saved.
+    auto list = pipeline::ReadFileList(req->text(), pipeline::ListKind::Server);
+    for (const auto& bad : list.invalid) {
+      Log::Error("server files.txt damaged at line " + std::to_string(bad.lineNumber) + " (" + bad.reason +
+                 "): " + bad.line.substr(0, kLogExcerpt));
+      failed = true;
+      break;
+    }
+  }
+  if (failed) {
     Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
     co_await engine::WaitForSeconds(kRetryDelay);
     Start(GetNetResInfo());
@@ -166,7 +202,9 @@ engine::Routine HotUpdatePipeline::CompareResInfoDics() {
       continue;
     }
     const ResInfo* local = state_.localResInfoDic.Find(net.ResName);
-    if (local && local->ResMD5 == net.ResMD5) continue;
+    std::error_code ec;
+    if (local && local->ResMD5 == net.ResMD5 && std::filesystem::exists(Util::PersistDataPath() + net.ResName, ec))
+      continue;
     downList.push_back(net.ResName);
     state_.downTotalSize += net.ResSize;
   }

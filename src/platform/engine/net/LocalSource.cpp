@@ -120,11 +120,19 @@ LocalOpenResult OpenFile(const std::string& path) {
 LocalOpenResult OpenEntry(const LocalAddress& address, ArchiveCache& archives) {
   bool missing = false;
   std::string error;
-  std::shared_ptr<zip> archive = archives.Open(address.path, missing, error);
+  std::shared_ptr<const std::set<std::string>> duplicates;
+  std::shared_ptr<zip> archive = archives.Open(address.path, missing, error, &duplicates);
   if (!archive) return missing ? NotFound() : Failed(error);
   if (address.entry.empty() || address.entry.back() == '/') return NotFound();
   zip_int64_t index = zip_name_locate(archive.get(), address.entry.c_str(), 0);
   if (index < 0) return NotFound();
+  // Which copy a reader gets would be a guess; a link entry's bytes are its target's name.
+  if (duplicates && duplicates->count(address.entry)) return Failed("Archive entry listed twice: " + address.entry);
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive.get(), static_cast<zip_uint64_t>(index), 0, &opsys, &attributes) == 0 &&
+      opsys == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16))
+    return Failed("Archive entry is a symbolic link: " + address.entry);
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(archive.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
@@ -172,7 +180,8 @@ bool ParseLocalAddress(const std::string& url, LocalAddress& out, std::string& e
   return true;
 }
 
-std::shared_ptr<zip> ArchiveCache::Open(const std::string& path, bool& notFound, std::string& error) {
+std::shared_ptr<zip> ArchiveCache::Open(const std::string& path, bool& notFound, std::string& error,
+                                        std::shared_ptr<const std::set<std::string>>* duplicates) {
   notFound = false;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -184,6 +193,7 @@ std::shared_ptr<zip> ArchiveCache::Open(const std::string& path, bool& notFound,
   auto it = entries_.find(path);
   if (it != entries_.end() && it->second.size == st.st_size && it->second.mtimeNs == mtime &&
       it->second.inode == st.st_ino) {
+    if (duplicates) *duplicates = it->second.duplicates;
     return it->second.archive;
   }
   int code = 0;
@@ -208,6 +218,17 @@ std::shared_ptr<zip> ArchiveCache::Open(const std::string& path, bool& notFound,
   e.size = st.st_size;
   e.mtimeNs = mtime;
   e.inode = st.st_ino;
+  auto names = std::make_shared<std::set<std::string>>();
+  {
+    std::set<std::string> seen;
+    zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+      const char* name = zip_get_name(z, static_cast<zip_uint64_t>(i), 0);
+      if (name && !seen.insert(name).second) names->insert(name);
+    }
+  }
+  e.duplicates = std::move(names);
+  if (duplicates) *duplicates = e.duplicates;
   return e.archive;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 struct zip;
@@ -24,12 +25,15 @@ bool ParseLocalAddress(const std::string& url, LocalAddress& out, std::string& e
 // opened once. Network thread only.
 class ArchiveCache {
  public:
-  // Null when the archive is missing (notFound) or unreadable (error set).
-  std::shared_ptr<zip> Open(const std::string& path, bool& notFound, std::string& error);
+  // Null when the archive is missing (notFound) or unreadable (error set). `duplicates`, when
+  // given, gets the names that more than one entry of the archive carries.
+  std::shared_ptr<zip> Open(const std::string& path, bool& notFound, std::string& error,
+                            std::shared_ptr<const std::set<std::string>>* duplicates = nullptr);
 
  private:
   struct Entry {
     std::shared_ptr<zip> archive;
+    std::shared_ptr<const std::set<std::string>> duplicates;
     int64_t size = 0;
     int64_t mtimeNs = 0;
     uint64_t inode = 0;

@@ -109,7 +109,14 @@ void Transfer::ReleaseCurl() {
   headerList_ = nullptr;
 }
 
+bool Transfer::WithinLimit(uint64_t total) {
+  if (config.maxBody == 0 || total <= config.maxBody) return true;
+  if (limitError_.empty()) limitError_ = "Body larger than " + std::to_string(config.maxBody) + " bytes";
+  return false;
+}
+
 bool Transfer::TakeBytes(const char* data, size_t size) {
+  if (!WithinLimit(received_ + size)) return false;
   if (!sink_.Write(data, size)) return false;
   received_ += size;
   dirty_ = true;
@@ -130,6 +137,9 @@ size_t Transfer::OnHeader(char* data, size_t size, size_t count, void* self) {
 
 int Transfer::OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, curl_off_t) {
   auto* t = static_cast<Transfer*>(self);
+  // A body announced longer than the limit is refused before it arrives. A compressed body's
+  // length counts wire bytes: its decoded bytes are checked as they come instead.
+  if (dltotal > 0 && !t->encoded_ && !t->WithinLimit(static_cast<uint64_t>(dltotal))) return 1;
   if (dltotal > 0 && static_cast<uint64_t>(dltotal) != t->expected_) {
     t->expected_ = static_cast<uint64_t>(dltotal);
     t->dirty_ = true;
@@ -219,8 +229,9 @@ void Transfer::CompleteCurl(CURLcode code) {
     }
     return;
   }
-  if (code == CURLE_WRITE_ERROR && !sink_.error().empty()) {
-    Finish(WebRequestResult::DataProcessingError, status_, sink_.error());
+  if ((code == CURLE_WRITE_ERROR || code == CURLE_ABORTED_BY_CALLBACK) && !BodyError().empty()) {
+    sink_.Finish(false);
+    Finish(WebRequestResult::DataProcessingError, status_, BodyError());
     return;
   }
   Finish(WebRequestResult::ConnectionError, status_, CurlErrorText(code, curlError_));
@@ -240,6 +251,7 @@ void Transfer::OpenLocal(ArchiveCache& archives) {
   source_ = std::move(r.source);
   expected_ = source_->size();
   dirty_ = true;
+  if (!WithinLimit(expected_)) Finish(WebRequestResult::DataProcessingError, 0, limitError_);
 }
 
 void Transfer::PumpLocal(size_t budget) {
@@ -261,7 +273,7 @@ void Transfer::PumpLocal(size_t budget) {
       return;
     }
     if (!TakeBytes(buf, static_cast<size_t>(n))) {
-      Finish(WebRequestResult::DataProcessingError, 0, sink_.error());
+      Finish(WebRequestResult::DataProcessingError, 0, BodyError());
       return;
     }
     taken += static_cast<size_t>(n);

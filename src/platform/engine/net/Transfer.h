@@ -23,6 +23,7 @@ struct TransferConfig {
   std::string body;
   bool toFile = false;
   std::string filePath;
+  uint64_t maxBody = 0;  // 0 = no limit
 };
 
 // What the main thread reads; guarded by the network thread's mutex.
@@ -96,6 +97,10 @@ class Transfer {
   static size_t OnHeader(char* data, size_t size, size_t count, void* self);
   static int OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
   bool TakeBytes(const char* data, size_t size);
+  // False (with limitError_ set) when `total` body bytes would pass the request's limit.
+  bool WithinLimit(uint64_t total);
+  // Why storing the body stopped: over the limit, or the sink's write error.
+  const std::string& BodyError() const { return limitError_.empty() ? sink_.error() : limitError_; }
   void HeaderLine(std::string line);
 
   bool local_ = false;
@@ -104,6 +109,7 @@ class Transfer {
   char curlError_[CURL_ERROR_SIZE] = {};
   std::unique_ptr<LocalSource> source_;
   BodySink sink_;
+  std::string limitError_;
 
   bool dirty_ = true;
   bool finished_ = false;

@@ -60,6 +60,7 @@ void WebClient::Launch(const std::shared_ptr<WebRequest>& request, bool blocking
   config.body = request->body_;
   config.toFile = request->toFile_;
   config.filePath = request->filePath_;
+  config.maxBody = request->maxBody_;
   request->transfer_ = std::make_shared<net::Transfer>(std::move(config));
   thread_->Submit(request->transfer_);
 }
@@ -143,12 +144,21 @@ void WebClient::Update(double now) {
         r->startTime_ = now;
         r->startKnown_ = true;
       }
+      if (r->lastByteTime_ < r->startTime_) r->lastByteTime_ = r->startTime_;
+      if (r->received_ != r->lastByteCount_) {
+        r->lastByteCount_ = r->received_;
+        r->lastByteTime_ = now;
+      }
       if (!r->pendingError_.empty()) {
         r->Fail(WebRequestResult::ConnectionError, std::move(r->pendingError_));
         r->pendingError_.clear();
       } else if (r->timeout_ > 0 && now - r->startTime_ >= r->timeout_) {
         if (r->transfer_) thread_->Abort(r->transfer_);
         r->Fail(WebRequestResult::ConnectionError, "Request timeout");
+      } else if (r->stallTimeout_ > 0 && now - r->lastByteTime_ >= r->stallTimeout_) {
+        if (r->transfer_) thread_->Abort(r->transfer_);
+        r->Fail(WebRequestResult::ConnectionError, "Request stalled: nothing received for " +
+                                                       std::to_string(static_cast<long long>(r->stallTimeout_)) + " s");
       }
     }
     if (r->done_) {

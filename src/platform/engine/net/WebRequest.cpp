@@ -117,6 +117,17 @@ void WebRequest::SetTimeout(double seconds) {
   timeout_ = seconds;
 }
 
+void WebRequest::SetStallTimeout(double seconds) {
+  CheckNotSent();
+  if (!(seconds >= 0)) throw std::invalid_argument("web request stall time-out must be 0 or more seconds");
+  stallTimeout_ = seconds;
+}
+
+void WebRequest::SetMaxBodySize(uint64_t bytes) {
+  CheckNotSent();
+  maxBody_ = bytes;
+}
+
 void WebRequest::SetDownloadToFile(const std::string& path) {
   CheckNotSent();
   if (path.empty()) throw std::invalid_argument("download file path is empty");

@@ -43,6 +43,14 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // Seconds on the engine clock from Send until the request gives up; 0 = never.
   void SetTimeout(double seconds);
   double timeout() const { return timeout_; }
+  // Seconds on the engine clock without receiving a byte (from Send, or from the last byte) until
+  // the request gives up with "Request stalled"; a transfer that keeps receiving goes on. 0 = never.
+  void SetStallTimeout(double seconds);
+  double stallTimeout() const { return stallTimeout_; }
+  // Most body bytes accepted: a longer body (or one announced longer) fails the request with
+  // DataProcessingError and "Body larger than N bytes" as soon as it is known. 0 = no limit.
+  void SetMaxBodySize(uint64_t bytes);
+  uint64_t maxBodySize() const { return maxBody_; }
   // Streams the body to this file as it arrives instead of keeping it in memory. Missing folders
   // of the path are created; the file is opened when the first byte arrives (or, for an empty
   // body, at success), so a request that fails before that leaves an existing file alone.
@@ -63,8 +71,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   bool isSent() const { return sent_; }
   bool isDone() const { return done_; }
   WebRequestResult result() const { return result_; }
-  // A failure that is not an HTTP status: no connection, time-out, abort, or a body that could
-  // not be stored (DataProcessingError), so "neither error" always means the body arrived.
+  // A failure that is not an HTTP status: no connection, time-out, stall, abort, or a body that
+  // could not be stored or was over its limit (DataProcessingError), so "neither error" always means the body arrived.
   bool isNetworkError() const {
     return result_ == WebRequestResult::ConnectionError || result_ == WebRequestResult::DataProcessingError;
   }
@@ -93,6 +101,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   bool hasForm_ = false;
   bool rawBody_ = false;
   double timeout_ = 0;
+  double stallTimeout_ = 0;
+  uint64_t maxBody_ = 0;
   bool toFile_ = false;
   std::string filePath_;
 
@@ -102,6 +112,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   unsigned seenVersion_ = 0;
   double startTime_ = 0;
   bool startKnown_ = false;
+  double lastByteTime_ = 0;  // engine time when received_ last grew (or the start)
+  uint64_t lastByteCount_ = 0;
   bool headersTaken_ = false;
   bool settleGaveUp_ = false;  // waited on past WebClient::kSettleCap: no longer waited for
   std::string pendingError_;  // set when it fails before reaching the network thread (offline)
