@@ -35,7 +35,7 @@ TEST_F(UpdateNetTest, ServerFaultsEndInACorrectUpdate) {
       {"connection refused by the backup", {Status(503)}, true, 2, 2, "Error:Cannot connect to destination host", 0},
       {"reset in the middle of the body", {Do(Fault::ResetMidBody)}, false, 2, 1, "Error:Failed to receive data", 0},
       {"headers, then silence until the stall limit", {Do(Fault::Silence)}, false, 2, 1, "Request stalled", 0},
-      {"truncated body with a length", {Do(Fault::TruncatedWithLength)}, false, 2, 1, "Error:Failed to receive data", 0},
+      {"truncated body with a length", {Do(Fault::TruncatedWithLength)}, false, 2, 1, "Error:Body larger than", 0},
       {"truncated body without a length", {Do(Fault::TruncatedNoLength)}, false, 2, 1, "size mismatch", 0},
       {"one byte flipped", {Do(Fault::FlipByte)}, false, 2, 1, "MD5 mismatch", 0},
       {"an HTML page with status 200", {Do(Fault::Html200)}, false, 2, 1, "size mismatch", 0},

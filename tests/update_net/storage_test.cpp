@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <fstream>
 
 #include "UpdateFixture.h"
 #include "platform/engine/bundle/Md5.h"
@@ -25,6 +26,12 @@ void Block(const std::string& path) {
   std::error_code ec;
   fs::remove(path, ec);
   fs::create_directories(fs::path(path) / "taken");
+}
+// A plain file where a folder must be (the folder of the transfers' unique temporary names).
+void BlockFolder(const std::string& path) {
+  std::error_code ec;
+  fs::remove_all(path, ec);
+  std::ofstream(path) << "taken";
 }
 void Unblock(const std::string& path) { fs::remove_all(path); }
 
@@ -71,7 +78,7 @@ class StorageTest : public UpdateNetTest {
 
 TEST_F(StorageTest, StorageFaultsKeepWhatIsDone) {
   RunCases({
-      {"the file's temporary name taken while it waits for its body", Breakage::TakenBetweenFiles, "Cannot write file"},
+      {"the temporary folder taken while a file waits for its body", Breakage::TakenBetweenFiles, "Cannot write file"},
       {"the temporary names taken at the last index write, then at the final save", Breakage::TakenAtLastIndexWrite,
        "SaveVersion: "},
   });
@@ -96,7 +103,7 @@ void StorageTest::RunCases(std::initializer_list<StorageCase> cases) {
     SCOPED_TRACE(c.what);
     FreshRow(v1, v2);
     WriteLimit limit;
-    const std::string heldTemp = pl::TempPathFor(Writable() + held);
+    const std::string heldTemp = (fs::path(Writable()) / pl::kTempFolderName).string();
     const std::vector<std::string> saves = {pl::TempPathFor(Writable() + "files.txt"),
                                             pl::TempPathFor(Writable() + "versiontime.txt")};
     int completed = 0;
@@ -120,7 +127,7 @@ void StorageTest::RunCases(std::initializer_list<StorageCase> cases) {
         broken = limit.Set(64 * 1024);  // the held file is 300 KB
         ASSERT_TRUE(broken) << "the file-size limit could not be set";
       } else {
-        Block(heldTemp);
+        BlockFolder(heldTemp);
         broken = true;
       }
       plan_->release.Open();
