@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
-  libluajit-5.1-dev luajit lua-cjson-dev
+  libluajit-5.1-dev luajit lua-cjson-dev lua-socket-dev lua-socket
   libcurl4-openssl-dev libssl-dev ca-certificates
   libboost-dev nlohmann-json3-dev
   libprotobuf-dev protobuf-compiler

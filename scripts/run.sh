@@ -45,8 +45,19 @@ if [ -z "$port" ]; then
   echo "run.sh: the development server did not report its port" >&2
   exit 1
 fi
+ws_port=""
+for _ in $(seq 100); do
+  ws_port=$(sed -n 's|^devserver websocket echo on ws://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$run/server.out")
+  [ -n "$ws_port" ] && break
+  sleep 0.1
+done
+if [ -z "$ws_port" ]; then
+  echo "run.sh: the development server did not report its websocket port" >&2
+  exit 1
+fi
 
-# Release settings: no debug mode, the update on, both content addresses and the gate on the server.
+# Release settings: no debug mode, the update on, both content addresses and the gate on the server,
+# and the game server (the websocket echo).
 cat >"$run/settings.json" <<EOF
 {
   "DebugMode": false,
@@ -54,11 +65,13 @@ cat >"$run/settings.json" <<EOF
   "LogMode": true,
   "UpdateWebUrl": "http://127.0.0.1:$port/",
   "BackUpWebUrl": "",
-  "ModeUrl": "http://127.0.0.1:$port"
+  "ModeUrl": "http://127.0.0.1:$port",
+  "ServerIp": "127.0.0.1",
+  "ServerPort": $ws_port
 }
 EOF
 
-echo "run.sh: development server on http://127.0.0.1:$port/ serving v2; client data in $run/data"
+echo "run.sh: development server on http://127.0.0.1:$port/ serving v2, websocket echo on port $ws_port; client data in $run/data"
 set +e
 "$build/apps/client/client" --package "$run/releases/v1/package.zip" --data-dir "$run/data" \
   --settings "$run/settings.json" "$@"

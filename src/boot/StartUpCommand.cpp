@@ -2,7 +2,7 @@
 
 #include "framework/AppFacade.h"
 #include "framework/NotiConst.h"
-#include "framework/SocketCommand.h"
+#include "services/SocketCommand.h"
 #include "platform/engine/GameObject.h"
 #include "script_host/Lua_LuaManager.h"
 #include "sdk/SDKManager.h"

@@ -70,7 +70,7 @@ int RunFile(lua_State* L) {
   return 0;
 }
 
-// pb, bit (when asked), cjson and cjson.safe, and the host's print; run under lua_cpcall.
+// pb, bit (when asked), cjson and cjson.safe, socket, and the host's print; run under lua_cpcall.
 int OpenNativeModules(lua_State* L) {
   const bool openBit = *static_cast<bool*>(lua_touserdata(L, 1));
   lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
@@ -85,6 +85,7 @@ int OpenNativeModules(lua_State* L) {
   lua_pushcfunction(L, luaopen_cjson_safe);
   lua_call(L, 0, 1);
   lua_setfield(L, loaded, "cjson.safe");
+  if (LuaConst::openLuaSocket) luab::OpenSocket(L);
   lua_pushcfunction(L, Print);
   lua_setglobal(L, "print");
   return 0;

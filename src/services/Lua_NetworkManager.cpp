@@ -160,6 +160,39 @@ void Lua_NetworkManager::SendHelpInfo(const std::string& url, int32_t game_id, c
                       HttpHelper::DownloadHanlderType::kHttpTEXT);
 }
 
+std::shared_ptr<engine::WebSocket> Lua_NetworkManager::CreateSocket(const std::string& url) {
+  auto ws = engine::WebSocket::Create(url, {});
+  std::weak_ptr<engine::WebSocket> self = ws;
+  std::weak_ptr<SocketEventQueue> queue = m_events;
+  auto put = [self, queue](int32_t type, std::optional<std::string> msg, uint16_t code = 0,
+                           std::optional<std::string> reason = std::nullopt) {
+    auto q = queue.lock();
+    auto from = self.lock();
+    if (!q || !from) return;
+    SocketEvent ev(type, std::move(from), std::move(msg));
+    ev.code = code;
+    ev.reason = std::move(reason);
+    q->Enqueue(std::move(ev));
+  };
+  engine::WebSocket::Handlers h;
+  h.message = [put](const std::string& data, bool binary) {
+    put(SocketEvent::kMessage, SocketMessageData(data, binary));
+  };
+  h.opened = [put] { put(SocketEvent::kOpened, std::nullopt); };
+  h.error = [put](const std::string& error) { put(SocketEvent::kError, error); };
+  h.closed = [put](uint16_t code, const std::string& reason) { put(SocketEvent::kClosed, std::nullopt, code, reason); };
+  ws->SetHandlers(std::move(h));
+  return ws;
+}
+
+void Lua_NetworkManager::DispatchSocketEvents() {
+  while (auto ev = m_events->TryDequeue()) {
+    if (OnSocketMsg) OnSocketMsg.Call(std::move(*ev));
+  }
+}
+
+void Lua_NetworkManager::Update() { DispatchSocketEvents(); }
+
 void Lua_NetworkManager::OnDestroy() { engine::Log::Info("~NetworkManager was destroy"); }
 
 // ---- HttpHelper ----

@@ -15,6 +15,7 @@
 #include "platform/engine/net/WebRequest.h"
 #include "platform/lua/LuaApi.h"
 #include "platform/lua/Reference.h"
+#include "services/SocketEvent.h"
 
 namespace AppFramework {
 
@@ -69,7 +70,20 @@ class Lua_NetworkManager : public MVC_Manager {
                                     std::string cmd);
   engine::Routine GetGatesInfoRequest(std::string cmd, HttpCallback callback);
 
+  void Update() override;
   void OnDestroy() override;
+
+  // ---- websockets ----
+  // A client for url (no subprotocols) whose four events go to m_events; not connected. Throws
+  // std::invalid_argument for an address that is not ws:// or wss://.
+  std::shared_ptr<engine::WebSocket> CreateSocket(const std::string& url);
+  // Receives each event on the main thread, once per event; events queued while it is unset are dropped.
+  luab::FunctionRef OnSocketMsg;
+  // Filled by the clients' I/O threads, drained each frame. Shared with the clients' callbacks, so
+  // a client that outlives the manager has nowhere to put its events and drops them.
+  std::shared_ptr<SocketEventQueue> m_events = std::make_shared<SocketEventQueue>();
+  // Passes every queued event to OnSocketMsg, oldest first (the per-frame step).
+  void DispatchSocketEvents();
 
   // Set by HttpPostNormal, cleared by HttpPost; read when a post or a gate query completes.
   bool isNormal = false;

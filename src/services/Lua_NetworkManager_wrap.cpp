@@ -1,8 +1,10 @@
 // Lua_NetworkManager for the scripts: the HTTP requests with their (code, text) callbacks, the
-// request diary (its buffer object too), Timeout, RecordUrl, msgTime and OnDestroy.
+// request diary (its buffer object too), Timeout, RecordUrl, msgTime and OnDestroy; CreateSocket and
+// OnSocketMsg for websockets.
 #include <optional>
 
 #include "platform/lua/Binder.h"
+#include "services/ByteBuffer.h"
 #include "services/Lua_NetworkManager.h"
 #include "services/TextBuilder.h"
 
@@ -63,6 +65,11 @@ void OnDestroyScript(Self& self) { self.OnDestroy(); }
 bool CheckValidationResultScript(luab::Value, luab::Value, luab::Value, int sslPolicyErrors) {
   return Self::CheckValidationResult(nullptr, nullptr, nullptr, sslPolicyErrors);
 }
+std::shared_ptr<engine::WebSocket> CreateSocketScript(Self& self, const std::string& url) {
+  return self.CreateSocket(url);
+}
+luab::FunctionRef GetOnSocketMsg(const Self& self) { return self.OnSocketMsg.Clone(); }
+void SetOnSocketMsg(Self& self, luab::FunctionRef fn) { self.OnSocketMsg = std::move(fn); }
 }  // namespace
 
 void Register_Lua_NetworkManager(lua_State* L) {
@@ -72,7 +79,11 @@ void Register_Lua_NetworkManager(lua_State* L) {
       .Method<&ClearText>("Clear")
       .Method<&TextBuilder::ToString>("ToString")
       .Property<&TextBuilder::Length>("Length");
+  Register_SocketEvent(L);  // the objects CreateSocket returns and OnSocketMsg receives
+  Register_ByteBuffer(L);   // the payloads the scripts build for them
   luab::Class<Lua_NetworkManager>(L, "AppFramework.Lua_NetworkManager")
+      .Method<&CreateSocketScript>("CreateSocket")
+      .Property<&GetOnSocketMsg, &SetOnSocketMsg>("OnSocketMsg")
       .Method<&HttpPostScript>("HttpPost")
       .Method<&HttpPostNormalScript>("HttpPostNormal")
       .Method<&RecordHttpPostScript>("RecordHttpPost")

@@ -116,6 +116,15 @@ void Road::StartServer(long rate) {
       10))
       << server_->Describe();
   port_ = std::stoi(m[1]);
+  const std::regex echo(R"(devserver websocket echo on ws://127\.0\.0\.1:(\d+)/)");
+  ASSERT_TRUE(server_->WaitFor(
+      [&] {
+        out = server_->Out();
+        return std::regex_search(out, m, echo);
+      },
+      10))
+      << server_->Describe();
+  wsPort_ = std::stoi(m[1]);
 }
 
 std::string Road::ServerLog() const { return server_ ? server_->Err() : std::string(); }
@@ -131,6 +140,7 @@ fs::path Road::WriteSettings(const std::string& extra) {
   const std::string base = "http://127.0.0.1:" + std::to_string(port_);
   std::string json = "{\"DebugMode\": false, \"UpdateMode\": true, \"LogMode\": true, \"UpdateWebUrl\": \"" + base +
                      "/\", \"BackUpWebUrl\": \"\", \"ModeUrl\": \"" + base + "\"";
+  if (wsPort_) json += ", \"ServerIp\": \"127.0.0.1\", \"ServerPort\": " + std::to_string(wsPort_);
   if (!extra.empty()) json += ", " + extra;
   json += "}";
   return WriteFile(tmp_.path() / "settings.json", json);

@@ -63,6 +63,7 @@ class Road : public ::testing::Test {
   testing_support::TempDir tmp_;
   std::unique_ptr<Child> server_;
   int port_ = 0;
+  int wsPort_ = 0;  // the development server's websocket echo
 
   // Real time a launch may take (the boot alone waits 3 seconds).
   static constexpr double kLaunchSeconds = 45;

@@ -52,6 +52,8 @@ void ExpectSampleRanV2(const Child& client) {
            "sample: panel Hello started",
            "sample: waited 0.5 s, UpdateBeat ran every frame",
            "sample: reply cmd=sample.hello playerid=1001 digest=ok: welcome, Aria",
+           "sample: websocket echo 101 hello socket (65-00-0C-00-68-65-6C-6C-6F-20-73-6F-63-6B-65-74)",
+           "sample: websocket closed 1000",
            "sample: quitting with 0",
            "sample: AppQuit",
        })

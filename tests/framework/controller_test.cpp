@@ -12,7 +12,6 @@
 #include "framework/ControllerCommand.h"
 #include "framework/Message.h"
 #include "framework/NotiConst.h"
-#include "framework/SocketCommand.h"
 
 using namespace AppFramework;
 
@@ -250,20 +249,6 @@ TEST(MessageTest, ToStringShowsBodyAndTypeOrNull) {
   EXPECT_EQ(*m.Body().As<std::string>(), "later");
   EXPECT_EQ(m.Body().As<int>(), nullptr);
   EXPECT_EQ(m.ToString(), "Notification Name: B\nBody:later\nType:t");
-}
-
-TEST_F(ControllerTest, SocketCommandPassesKeyAndBufferOnlyWithABody) {
-  std::vector<int> keys;
-  SocketCommand::SetCallOnSocket([&](int32_t key, const std::shared_ptr<ByteBuffer>& value) {
-    keys.push_back(key);
-    EXPECT_EQ(value, nullptr);
-  });
-  AppFacade::Instance().RegisterCommand<SocketCommand>(NotiConst::DISPATCH_MESSAGE);
-  AppFacade::Instance().SendMessageCommand(NotiConst::DISPATCH_MESSAGE, SocketCommand::Body{7, nullptr});
-  AppFacade::Instance().SendMessageCommand(NotiConst::DISPATCH_MESSAGE);
-  AppFacade::Instance().SendMessageCommand(NotiConst::DISPATCH_MESSAGE, std::string("not a socket event"));
-  EXPECT_EQ(keys, std::vector<int>{7});
-  SocketCommand::SetCallOnSocket(nullptr);
 }
 
 }  // namespace

@@ -5,17 +5,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "DevServer.h"
+#include "WsEcho.h"
 #include "platform/engine/Text.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: devserver [--root DIR] [--port N] [--rate BYTES] [--quiet]\n"
+    "usage: devserver [--root DIR] [--port N] [--ws-port N] [--rate BYTES] [--quiet]\n"
     "       devserver --help\n"
     "\n"
     "Serves on 127.0.0.1:\n"
@@ -24,15 +26,18 @@ const char* kUsage =
     "  GET  /<path>                  the files under DIR (a packer release's server/ folder)\n"
     "  POST /api/sample              the sample game's JSON request: checks the \"md5\" cookie against\n"
     "                                the body and answers {\"code\":0,\"cmd\":...,\"playerid\":...}\n"
+    "  ws://127.0.0.1:<ws port>/     a websocket echo (text as text, binary as binary) on a second port\n"
     "\n"
     "Options:\n"
     "  --root DIR    the tree to serve (default: the current folder)\n"
     "  --port N      the port (default 8080); 0 picks a free one\n"
     "  --rate BYTES  limits each file reply to BYTES per second (default: no limit)\n"
     "  --quiet       no request log on standard error\n"
+    "  --ws-port N   the websocket echo's port (default 0: a free one)\n"
     "\n"
     "Prints \"devserver listening on http://127.0.0.1:<port>/\" on standard output once it accepts\n"
-    "connections; SIGINT or SIGTERM stops it (exit status 0).\n";
+    "connections, then \"devserver websocket echo on ws://127.0.0.1:<port>/\"; SIGINT or SIGTERM stops\n"
+    "it (exit status 0).\n";
 
 bool ParseLong(std::string_view text, long& out, long lo, long hi) {
   auto v = engine::ParseInt<long>(text);
@@ -50,6 +55,7 @@ int Usage(const std::string& why) {
 
 int main(int argc, char** argv) {
   devserver::Options options;
+  int wsPort = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -67,6 +73,11 @@ int main(int argc, char** argv) {
       long port = 0;
       if (!v || !ParseLong(v, port, 0, 65535)) return Usage("--port needs a number from 0 to 65535");
       options.port = static_cast<int>(port);
+    } else if (arg == "--ws-port") {
+      const char* v = value();
+      long port = 0;
+      if (!v || !ParseLong(v, port, 0, 65535)) return Usage("--ws-port needs a number from 0 to 65535");
+      wsPort = static_cast<int>(port);
     } else if (arg == "--rate") {
       const char* v = value();
       long rate = 0;
@@ -102,7 +113,17 @@ int main(int argc, char** argv) {
     served = server.Run();
     if (!served) kill(getpid(), SIGTERM);  // wakes the wait below
   });
+  std::unique_ptr<devserver::WsEchoServer> echo;
+  try {
+    echo = std::make_unique<devserver::WsEchoServer>(wsPort);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "devserver: cannot listen for websockets on 127.0.0.1:%d: %s\n", wsPort, e.what());
+    server.Stop();
+    listener.join();
+    return 1;
+  }
   std::printf("devserver listening on http://127.0.0.1:%d/\n", port);
+  std::printf("devserver websocket echo on %s\n", echo->Url("/").c_str());
   std::fflush(stdout);
 
   int sig = 0;

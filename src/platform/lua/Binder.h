@@ -306,6 +306,8 @@ struct CtorOf<T, Ctor<A...>> {
       auto obj = std::make_shared<T>(GetArg<A>(L, 1 + Inv::kSlots[I])...);
       return Stack<std::shared_ptr<T>>::Push(L, obj);
     } else {
+      // Left-out trailing arguments become nils, so the box pushed next is never read as one.
+      if (lua_gettop(L) < Inv::kMax) lua_settop(L, Inv::kMax);
       void* mem = NewValueBox(L, &InfoOf<T>(), sizeof(T), alignof(T), typeid(T));
       T* obj = new (mem) T(GetArg<A>(L, 1 + Inv::kSlots[I])...);
       FinishValueBox(L, obj, [](void* p) { static_cast<T*>(p)->~T(); });

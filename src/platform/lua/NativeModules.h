@@ -1,4 +1,5 @@
-// The native Lua modules the host opens: cjson and cjson.safe (lua-cjson), bit (LuaJIT's), pb (ours).
+// The native Lua modules the host opens: cjson and cjson.safe (lua-cjson), bit (LuaJIT's), pb (ours),
+// socket (LuaSocket).
 #pragma once
 #include "platform/lua/LuaApi.h"
 
@@ -9,6 +10,8 @@ void OpenCjson(lua_State* L);
 // Opens LuaJIT's bit library: the global bit and package.loaded.bit (every State has it already;
 // opening it again keeps the same table).
 void OpenBit(lua_State* L);
+// Makes "socket" and "socket.core" available to require (package.preload): LuaSocket.
+void OpenSocket(lua_State* L);
 // Makes "pb" available to require (package.preload).
 void OpenPb(lua_State* L);
 // The pb module's opener: pushes the module table.

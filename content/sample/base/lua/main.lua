@@ -57,6 +57,46 @@ local function ShowBundles()
   print("sample: bundles in memory: " .. table.concat(names, " "))
 end
 
+-- The websocket message's bytes back from its "01-AB" form.
+local function FromHex(text)
+  return (text:gsub("(%x%x)-?", function(pair) return string.char(tonumber(pair, 16)) end))
+end
+
+-- Sends a ByteBuffer payload to the development server's websocket echo and reads the echo back.
+local function SocketEcho(done)
+  if AppConst.SocketAddress == "" or AppConst.SocketPort == 0 then
+    print("sample: no websocket server set")
+    return done()
+  end
+  local net = LuaHelper.GetNetManager()
+  local url = "ws://" .. AppConst.SocketAddress .. ":" .. AppConst.SocketPort .. "/"
+  local ws = net:CreateSocket(url)
+  local function finish(line)
+    print("sample: websocket " .. line)
+    net.OnSocketMsg = nil
+    done()
+  end
+  net.OnSocketMsg = function(ev)
+    if ev.ws ~= ws then return end
+    if ev.type == 4 then
+      local out = ByteBuffer.New()
+      out:WriteShort(101)
+      out:WriteString("hello socket")
+      ws:SendBytes(out:ToBytes())
+    elseif ev.type == 2 then
+      local echo = ByteBuffer.New(FromHex(ev.msg))
+      print(string.format("sample: websocket echo %d %s (%s)", echo:ReadShort(), echo:ReadString(), ev.msg))
+      ws:CloseAsync(1000, "done")
+    elseif ev.type == 3 then
+      finish("closed " .. ev.code)
+    elseif ev.type == 1 then
+      finish("error " .. tostring(ev.msg))
+    end
+  end
+  print("sample: websocket " .. url)
+  ws:ConnectAsync()
+end
+
 -- The panel the client opens from the bundle ui/hello on the UI layer: its LuaBehaviour calls the
 -- table named after the panel's object.
 Hello = {
@@ -106,7 +146,7 @@ local function Request()
     local reply = cjson.decode(text)
     print(string.format("sample: reply cmd=%s playerid=%s digest=%s: %s", tostring(reply.cmd),
       tostring(reply.playerid), tostring(reply.digest), tostring(reply.greeting)))
-    Quit(0)
+    SocketEcho(function() Quit(0) end)
   end)
 end
 
