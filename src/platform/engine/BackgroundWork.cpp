@@ -8,6 +8,7 @@ void BackgroundWork::Job::End() {
   if (!state_) return;
   {
     std::lock_guard<std::mutex> lock(state_->m);
+    ++state_->ended;
     if (--state_->running == 0) state_->idle.notify_all();
   }
   state_.reset();
@@ -24,14 +25,26 @@ size_t BackgroundWork::running() const {
   return state_->running;
 }
 
-bool BackgroundWork::WaitIdleUntil(std::chrono::steady_clock::time_point deadline) const {
+bool BackgroundWork::WaitIdleUnlessStalled(std::chrono::steady_clock::duration stall) const {
   std::unique_lock<std::mutex> lock(state_->m);
-  return state_->idle.wait_until(lock, deadline, [&] { return state_->running == 0; });
+  for (;;) {
+    unsigned long long seen = state_->ended;
+    if (state_->idle.wait_for(lock, stall, [&] { return state_->running == 0 || state_->ended != seen; })) {
+      if (state_->running == 0) return true;
+      continue;  // a job ended: the rest gets the whole stall time again
+    }
+    return false;
+  }
 }
 
 BackgroundWork::Job BeginBackgroundJob() {
   Engine* e = Engine::TryCurrent();
   return e ? e->background().Begin() : BackgroundWork::Job();
+}
+
+BackgroundFrame BackgroundFrame::Now() {
+  Engine* e = Engine::TryCurrent();
+  return BackgroundFrame(e ? e->frameCount() : -1);
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@ class BackgroundWork {
     std::mutex m;
     std::condition_variable idle;
     size_t running = 0;
+    unsigned long long ended = 0;  // jobs ended so far: a sign that work still moves
   };
 
  public:
@@ -41,8 +42,9 @@ class BackgroundWork {
 
   Job Begin();
   size_t running() const;
-  // Blocks until nothing is under way or the deadline passes; true when nothing is.
-  bool WaitIdleUntil(std::chrono::steady_clock::time_point deadline) const;
+  // Blocks until nothing is under way, or until no job has ended for `stall`; true when nothing is.
+  // A loaded machine only makes this slower; a job that hangs still lets the caller go on.
+  bool WaitIdleUnlessStalled(std::chrono::steady_clock::duration stall) const;
 
  private:
   std::shared_ptr<State> state_ = std::make_shared<State>();
@@ -50,5 +52,19 @@ class BackgroundWork {
 
 // The current engine's background work, or nothing when no engine runs (a job then counts nowhere).
 BackgroundWork::Job BeginBackgroundJob();
+
+// Where a job's results are handed to the main thread. A result of work begun in one frame is
+// taken from the next frame on, never in the frame itself, however fast the work was: with the
+// manual clock the engine finishes the work between the two, so the result shows in the same
+// frame on every machine.
+class BackgroundFrame {
+ public:
+  static BackgroundFrame Now();  // stamp work with this when it begins
+  bool ReadyAfter(const BackgroundFrame& begun) const { return frame_ < 0 || begun.frame_ < frame_; }
+
+ private:
+  explicit BackgroundFrame(long long frame) : frame_(frame) {}
+  long long frame_;  // the engine's frame count; -1 when no engine runs
+};
 
 }  // namespace engine

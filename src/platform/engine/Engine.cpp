@@ -103,10 +103,11 @@ void Engine::AdvanceClock() {
 }
 
 void Engine::SettleBackground() {
-  // A job that never ends is a fault in it; after this long the clock goes on, with a warning.
-  constexpr auto kCap = std::chrono::seconds(60);
-  if (!background_.WaitIdleUntil(std::chrono::steady_clock::now() + kCap))
-    Log::Warning("engine: background work still under way after 60 s; the clock goes on");
+  // A job that never ends is a fault in it; once none has ended for this long the clock goes on,
+  // with a warning. Counting from the last job that ended keeps a slow machine from tripping it.
+  constexpr auto kStall = std::chrono::seconds(60);
+  if (!background_.WaitIdleUnlessStalled(kStall))
+    Log::Warning("engine: no background job ended for 60 s; the clock goes on");
   web_->WaitSettled();
 }
 

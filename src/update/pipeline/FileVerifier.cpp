@@ -39,16 +39,20 @@ FileVerifier::~FileVerifier() {
 void FileVerifier::Submit(VerifyJob job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back(std::move(job));
+    jobs_.emplace_back(std::move(job), engine::BackgroundFrame::Now());
     underWay_.push_back(engine::BeginBackgroundJob());
   }
   wake_.notify_one();
 }
 
 std::vector<VerifyResult> FileVerifier::TakeResults() {
+  auto now = engine::BackgroundFrame::Now();
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<VerifyResult> out;
-  out.swap(results_);
+  auto notYet = std::stable_partition(results_.begin(), results_.end(),
+                                      [&](const auto& r) { return now.ReadyAfter(r.second); });
+  for (auto it = results_.begin(); it != notYet; ++it) out.push_back(std::move(it->first));
+  results_.erase(results_.begin(), notYet);
   return out;
 }
 
@@ -60,18 +64,20 @@ size_t FileVerifier::pending() const {
 void FileVerifier::Work() {
   for (;;) {
     VerifyJob job;
+    std::optional<engine::BackgroundFrame> begun;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
       if (stop_) return;
-      job = std::move(jobs_.front());
+      job = std::move(jobs_.front().first);
+      begun = jobs_.front().second;
       jobs_.pop_front();
       ++busy_;
     }
     VerifyResult result = Check(job);
     std::lock_guard<std::mutex> lock(mutex_);
     --busy_;
-    results_.push_back(std::move(result));
+    results_.emplace_back(std::move(result), *begun);
     if (!underWay_.empty()) underWay_.pop_back();
   }
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/BackgroundWork.h"
@@ -40,7 +41,8 @@ class FileVerifier {
   FileVerifier& operator=(const FileVerifier&) = delete;
 
   void Submit(VerifyJob job);
-  // Results finished since the last call, in the order they finished.
+  // Results finished since the last call, in the order they finished; a job handed in during this
+  // frame shows from the next frame on (engine::BackgroundFrame).
   std::vector<VerifyResult> TakeResults();
   size_t pending() const;
 
@@ -54,8 +56,8 @@ class FileVerifier {
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<VerifyJob> jobs_;
-  std::vector<VerifyResult> results_;
+  std::deque<std::pair<VerifyJob, engine::BackgroundFrame>> jobs_;
+  std::vector<std::pair<VerifyResult, engine::BackgroundFrame>> results_;
   std::vector<engine::BackgroundWork::Job> underWay_;  // one per job queued or being checked
   size_t busy_ = 0;
   bool stop_ = false;

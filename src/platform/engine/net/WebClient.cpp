@@ -96,21 +96,31 @@ void WebClient::SendBlocking(const std::shared_ptr<WebRequest>& request) {
 void WebClient::WaitSettled() {
   using clock = std::chrono::steady_clock;
   if (active_.empty()) return;
-  auto giveUp = clock::now() + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kSettleCap));
+  const auto cap = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(kSettleCap));
+  auto giveUp = clock::now() + cap;
+  unsigned long long lastProgress = 0;
   std::unique_lock<std::mutex> lock(thread_->mutex());
   for (;;) {
     bool underWay = false;
+    unsigned long long progress = 0;  // grows with every state the network thread publishes
     for (auto& r : active_) {
       if (r->done_ || !r->transfer_ || r->settleGaveUp_) continue;
       if (r->transfer_->pub.version != r->seenVersion_) r->TakeState(r->transfer_->pub);
+      progress += r->seenVersion_;
       if (!r->done_ && !(holdRule_ && holdRule_(*r))) underWay = true;
     }
     if (!underWay) return;
+    // The cap counts from the last sign of life, so a slow or loaded machine never lets the clock
+    // run over a request that is still moving; only one that stalls for the whole cap is let go.
+    if (progress != lastProgress) {
+      lastProgress = progress;
+      giveUp = clock::now() + cap;
+    }
     if (clock::now() >= giveUp) {
       for (auto& r : active_) {
         if (r->done_ || !r->transfer_ || r->settleGaveUp_ || (holdRule_ && holdRule_(*r))) continue;
         r->settleGaveUp_ = true;
-        Log::Warning("engine: " + r->url_ + " still under way after " + std::to_string(static_cast<int>(kSettleCap)) +
+        Log::Warning("engine: " + r->url_ + " made no progress for " + std::to_string(static_cast<int>(kSettleCap)) +
                      " s; the clock goes on");
       }
       return;

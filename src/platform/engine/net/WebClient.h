@@ -54,7 +54,7 @@ class WebClient {
   // Manual clock, between frames: blocks until no request is under way on the network thread,
   // so simulated time does not pass while a reply is on its way. A request stops counting once it
   // is done, or held: the hold rule says its peer keeps it back on purpose (a test waiting for a
-  // time-out), or it has been waited on for kSettleCap real seconds (then a warning names it).
+  // time-out), or it has shown no progress for kSettleCap real seconds (then a warning names it).
   void WaitSettled();
   // Tells which requests in flight a peer holds back on purpose; read while settling.
   using HoldRule = std::function<bool(const WebRequest&)>;

@@ -115,7 +115,7 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   double lastByteTime_ = 0;  // engine time when received_ last grew (or the start)
   uint64_t lastByteCount_ = 0;
   bool headersTaken_ = false;
-  bool settleGaveUp_ = false;  // waited on past WebClient::kSettleCap: no longer waited for
+  bool settleGaveUp_ = false;  // stalled past WebClient::kSettleCap: no longer waited for
   std::string pendingError_;  // set when it fails before reaching the network thread (offline)
 
   bool sent_ = false;
