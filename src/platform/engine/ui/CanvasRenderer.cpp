@@ -6,6 +6,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/Rasterizer.h"
 #include "platform/engine/ui/RectLayout.h"
+#include "platform/engine/ui/UiParts.h"
 #include "platform/engine/ui/Widgets.h"
 
 namespace engine {
@@ -30,19 +31,11 @@ struct Scope {
 
 void Visit(GameObject& go, const Rect& parentRect, Scope scope, const Rect& screen, std::vector<Item>& out) {
   if (go.IsDestroyed() || !go.activeSelf()) return;
-  Canvas* canvas = nullptr;
-  Graphic* graphic = nullptr;
-  RectTransform* rt = nullptr;
-  CanvasGroup* group = nullptr;
-  for (auto& c : go.componentList()) {
-    if (c->IsDestroyed()) continue;
-    Component* p = c.get();
-    if (!canvas) canvas = dynamic_cast<Canvas*>(p);
-    if (!graphic) graphic = dynamic_cast<Graphic*>(p);
-    if (!rt) rt = dynamic_cast<RectTransform*>(p);
-    if (!group) group = dynamic_cast<CanvasGroup*>(p);
-  }
-  if (canvas && !canvas->enabled()) canvas = nullptr;
+  UiParts parts = FindUiParts(go);
+  Canvas* canvas = parts.canvas;
+  Graphic* graphic = parts.graphic;
+  RectTransform* rt = parts.rect;
+  CanvasGroup* group = parts.group;
   Rect rect = parentRect;
   if (canvas && !scope.inCanvas) {
     scope.inCanvas = true;

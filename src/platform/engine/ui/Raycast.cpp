@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/ui/RectLayout.h"
+#include "platform/engine/ui/UiParts.h"
 #include "platform/engine/ui/Widgets.h"
 
 namespace engine {
@@ -41,17 +42,10 @@ bool FiltersPass(const GameObject& go, Vec2 screenPoint, Camera* camera) {
 
 void Visit(GameObject& go, const Rect& parentRect, CanvasScope scope, Walk& w) {
   if (go.IsDestroyed() || !go.activeSelf()) return;
-  Canvas* canvas = nullptr;
-  Graphic* graphic = nullptr;
-  RectTransform* rt = nullptr;
-  for (auto& c : go.componentList()) {
-    if (c->IsDestroyed()) continue;
-    Component* p = c.get();
-    if (!canvas) canvas = dynamic_cast<Canvas*>(p);
-    if (!graphic) graphic = dynamic_cast<Graphic*>(p);
-    if (!rt) rt = dynamic_cast<RectTransform*>(p);
-  }
-  if (canvas && !canvas->enabled()) canvas = nullptr;
+  UiParts parts = FindUiParts(go);
+  Canvas* canvas = parts.canvas;
+  Graphic* graphic = parts.graphic;
+  RectTransform* rt = parts.rect;
   Rect rect = parentRect;
   if (canvas && !scope.inCanvas) {
     scope.inCanvas = true;
