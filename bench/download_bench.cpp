@@ -62,20 +62,9 @@ double PeakMb() {
 }
 
 // The stages' host for a bare download run: messages and reports go nowhere.
-class BenchHost : public engine::Component, public UpdateHost {
+class BenchHost : public engine::Component, public QuietUpdateHost {
  public:
-  engine::Component& RoutineOwner() override { return *this; }
-  void SendMessage(const std::string&, MessageBody) override {}
-  std::string Text(const std::string& dWord, const std::string&) override { return dWord; }
-  void SendEvent(const std::string&, const std::string&, const std::string&) override {}
-  void TrackStartStep(int) override {}
-  void FirstRunReport(const std::string&) override {}
-  Lua_NetworkManager* NetManager() override { return nullptr; }
-  void SendNetErr() override {}
-  bool HasPendingCheck() override { return false; }
-  void ProcessIsNeedUpdateRes(int) override {}
-  void OnResourceInited() override {}
-  void OnStopped(const std::string&) override {}
+  BenchHost() : QuietUpdateHost(this) {}
   void Update() override {
     if (run && run.IsDone()) engine::Engine::Current().Quit();
   }

@@ -149,22 +149,7 @@ TEST_F(GameManagerTest, AddressHelpers) {
     EXPECT_EQ(gm->GetPlatformWebUrl(), c.want) << c.backup << " " << c.downCount;
   }
   // The folder set on the manager is the one the update's file addresses are built with.
-  struct QuietHost : UpdateHost {
-    explicit QuietHost(engine::Component& owner) : owner(owner) {}
-    engine::Component& RoutineOwner() override { return owner; }
-    void SendMessage(const std::string&, MessageBody) override {}
-    std::string Text(const std::string& dWord, const std::string&) override { return dWord; }
-    void SendEvent(const std::string&, const std::string&, const std::string&) override {}
-    void TrackStartStep(int) override {}
-    void FirstRunReport(const std::string&) override {}
-    Lua_NetworkManager* NetManager() override { return nullptr; }
-    void SendNetErr() override {}
-    bool HasPendingCheck() override { return false; }
-    void ProcessIsNeedUpdateRes(int) override {}
-    void OnResourceInited() override {}
-    void OnStopped(const std::string&) override {}
-    engine::Component& owner;
-  } host(*gm);
+  QuietUpdateHost host(gm.get());
   HotUpdatePipeline pipeline(host, gm->State());
   for (const char* dir : {"v1.0.0/r7/", "v1.0.1/r8/"}) {
     gm->SetServerResourceDir(dir);

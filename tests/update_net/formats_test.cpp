@@ -107,22 +107,7 @@ TEST_F(UpdateAddressTest, AddressesWithAndWithoutTheUpdateSwitch) {
   s.BackUpWebUrl = "http://b/";
   s.ResPath = "D:\\Res\\Android";
   auto gm = E().CreateObject("GameManager")->AddComponent<AppFramework::Lua_GameManager>();
-  struct Host : AppFramework::UpdateHost {
-    engine::Component* owner;
-    engine::Component& RoutineOwner() override { return *owner; }
-    void SendMessage(const std::string&, AppFramework::MessageBody) override {}
-    std::string Text(const std::string& d, const std::string&) override { return d; }
-    void SendEvent(const std::string&, const std::string&, const std::string&) override {}
-    void TrackStartStep(int) override {}
-    void FirstRunReport(const std::string&) override {}
-    AppFramework::Lua_NetworkManager* NetManager() override { return nullptr; }
-    void SendNetErr() override {}
-    bool HasPendingCheck() override { return false; }
-    void ProcessIsNeedUpdateRes(int) override {}
-    void OnResourceInited() override {}
-    void OnStopped(const std::string&) override {}
-  } host;
-  host.owner = gm.get();
+  AppFramework::QuietUpdateHost host(gm.get());
   HotUpdatePipeline pipeline(host, gm->State());
   gm->serverResourceDir = "v12/r7/";
   struct Case {

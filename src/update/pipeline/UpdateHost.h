@@ -34,4 +34,26 @@ class UpdateHost {
   virtual void OnStopped(const std::string& reason) = 0;
 };
 
+// A host for running stages on their own (tests, benchmarks): routines on the given component,
+// texts their defaults, everything else goes nowhere.
+class QuietUpdateHost : public UpdateHost {
+ public:
+  explicit QuietUpdateHost(engine::Component* owner = nullptr) : owner_(owner) {}
+  engine::Component& RoutineOwner() override { return *owner_; }
+  void SendMessage(const std::string&, MessageBody) override {}
+  std::string Text(const std::string& dWord, const std::string&) override { return dWord; }
+  void SendEvent(const std::string&, const std::string&, const std::string&) override {}
+  void TrackStartStep(int) override {}
+  void FirstRunReport(const std::string&) override {}
+  Lua_NetworkManager* NetManager() override { return nullptr; }
+  void SendNetErr() override {}
+  bool HasPendingCheck() override { return false; }
+  void ProcessIsNeedUpdateRes(int) override {}
+  void OnResourceInited() override {}
+  void OnStopped(const std::string&) override {}
+
+ private:
+  engine::Component* owner_;
+};
+
 }  // namespace AppFramework
