@@ -5,12 +5,15 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Routine.h"
 #include "platform/engine/net/WebRequest.h"
+#include "update/pipeline/IndexWriter.h"
 #include "update/pipeline/UpdateHost.h"
 #include "update/pipeline/UpdateState.h"
 
@@ -19,6 +22,8 @@ namespace AppFramework {
 class HotUpdatePipeline {
  public:
   HotUpdatePipeline(UpdateHost& host, UpdateState& state) : host_(host), state_(state) {}
+  // Finishes the writes handed in (FinishWrites).
+  ~HotUpdatePipeline();
   HotUpdatePipeline(const HotUpdatePipeline&) = delete;
   HotUpdatePipeline& operator=(const HotUpdatePipeline&) = delete;
 
@@ -51,11 +56,25 @@ class HotUpdatePipeline {
   using TextFunc = std::function<void(const std::string&)>;
   engine::Routine Download(std::vector<std::string> files, UrlFunc getUrlFunc, TextFunc callback, bool isNet);
   std::string GetUpdatePath(const std::string& fileName, const std::string& random);
+  // The local index and the stamp are written by the pipeline's writer thread (IndexWriter.h):
+  // these hand a replacement in and return its number; failures are logged on the main thread
+  // ("SaveVersion: ", "SaveVersionTime: ") when their results come back (CollectWrites).
   void UpdateLocalResInfo(const std::string& resName, bool isWrite);
-  bool WriteToLocalFile();
-  bool SaveVersion(const std::string& bytes);
-  bool SaveVersionTime(int32_t versionTime);
+  // A snapshot of localResInfoDic, built here on the main thread, to persistFile.
+  uint64_t WriteToLocalFile();
+  uint64_t SaveVersion(std::string bytes, std::vector<const char*> donePoints = {});
+  uint64_t SaveVersionTime(int32_t versionTime);
+  // Waits, a frame at a time, until write `ticket` has ended; `*ok` tells whether it is in place.
+  // With `error`, a failure is the caller's to report: it gets the reason, nothing is logged.
+  engine::Routine AwaitWrite(uint64_t ticket, bool* ok, std::string* error = nullptr);
+  // Waits, a frame at a time, until every write handed in has ended and been reported.
+  engine::Routine AwaitWrites();
+  // Blocks until every write handed in has ended, and reports them (shutdown, benchmarks).
+  void FinishWrites();
+  // Replaces persistFile with the text and waits for it (the scripts' call answers at once):
+  // false (logged) when it cannot be written.
   bool WriteToVersionFile(const std::string& str);
+  pipeline::IndexWriter::Stats WriteStats() const;
   bool IsDownOK(const std::string& file) const;
   // A worker-thread notification: "UpdateDownload" adds its parameter to downloadFiles.
   void OnThreadCompleted(const std::string& name, const std::string& param);
@@ -101,6 +120,9 @@ class HotUpdatePipeline {
   void Start(engine::Routine routine);
   // Saves the server's list and stamp, waiting for the disk while it refuses.
   engine::Routine SaveUpdate();
+  pipeline::IndexWriter& Writer();
+  // Takes the writer's results: logs failures and notes the outcome of awaited writes.
+  void CollectWrites(bool evenThisFrame = false);
   static bool NetworkReachable();
   static std::shared_ptr<engine::WebRequest> Fetch(const std::string& url, double timeout, uint64_t maxBody);
   static bool Succeeded(const engine::WebRequest& r);
@@ -111,6 +133,13 @@ class HotUpdatePipeline {
   UpdateState& state_;
   // Callbacks held by other components check it, so none reaches a pipeline that is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  std::unique_ptr<pipeline::IndexWriter> writer_;  // started with the first write
+  struct AwaitedWrite {
+    std::optional<bool> ok;
+    std::string error;
+    bool reportsItself = false;
+  };
+  std::map<uint64_t, AwaitedWrite> awaited_;  // writes waited on, by number
 };
 
 }  // namespace AppFramework

@@ -93,34 +93,86 @@ void HotUpdatePipeline::UpdateLocalResInfo(const std::string& resName, bool isWr
   } else if (net) {
     state_.localResInfoDic.Set(*net);
   }
-  if (isWrite && WriteToLocalFile()) pipeline::Probe::Hit(pipeline::probe_point::IndexWritten, state_.persistFile);
+  if (isWrite) WriteToLocalFile();
 }
 
-bool HotUpdatePipeline::WriteToLocalFile() {
+uint64_t HotUpdatePipeline::WriteToLocalFile() {
+  // Built from what the main thread has seen finish: every file named here is already renamed
+  // into place, durably (the checker reports a file only after that).
   std::vector<std::pair<std::string, std::string>> records;
   records.reserve(state_.localResInfoDic.Count());
   for (const auto& r : state_.localResInfoDic) records.emplace_back(r.ResName, r.ResMD5);
   state_.localStrBuilder = pipeline::FormatIndex(records);
-  return SaveVersion(state_.localStrBuilder);
+  return SaveVersion(state_.localStrBuilder, {pipeline::probe_point::IndexWritten});
 }
 
-bool HotUpdatePipeline::SaveVersion(const std::string& bytes) {
-  std::string error;
-  if (pipeline::ReplaceFile(state_.persistFile, bytes, &error)) return true;
-  Log::Error("SaveVersion: " + error);
-  return false;
+pipeline::IndexWriter& HotUpdatePipeline::Writer() {
+  if (!writer_) writer_ = std::make_unique<pipeline::IndexWriter>();
+  return *writer_;
 }
 
-bool HotUpdatePipeline::WriteToVersionFile(const std::string& str) { return SaveVersion(str); }
+HotUpdatePipeline::~HotUpdatePipeline() { FinishWrites(); }
 
-bool HotUpdatePipeline::SaveVersionTime(int32_t versionTime) {
-  std::string error;
-  if (!pipeline::ReplaceFile(state_.persistVersionTimePath, pipeline::FormatStamp(versionTime), &error)) {
-    Log::Error("SaveVersionTime: " + error);
-    return false;
+uint64_t HotUpdatePipeline::SaveVersion(std::string bytes, std::vector<const char*> donePoints) {
+  return Writer().Replace(state_.persistFile, std::move(bytes), std::move(donePoints));
+}
+
+uint64_t HotUpdatePipeline::SaveVersionTime(int32_t versionTime) {
+  return Writer().Replace(state_.persistVersionTimePath, pipeline::FormatStamp(versionTime),
+                          {pipeline::probe_point::StampSaved});
+}
+
+void HotUpdatePipeline::CollectWrites(bool evenThisFrame) {
+  if (!writer_) return;
+  for (auto& r : writer_->TakeResults(evenThisFrame)) {
+    bool reported = false;
+    for (auto it = awaited_.lower_bound(r.first); it != awaited_.end() && it->first <= r.last; ++it) {
+      it->second.ok = r.ok;
+      it->second.error = r.error;
+      reported |= it->second.reportsItself;
+    }
+    if (!r.ok && !reported)
+      Log::Error((r.path == state_.persistVersionTimePath ? "SaveVersionTime: " : "SaveVersion: ") + r.error);
   }
-  pipeline::Probe::Hit(pipeline::probe_point::StampSaved, state_.persistVersionTimePath);
-  return true;
+}
+
+engine::Routine HotUpdatePipeline::AwaitWrite(uint64_t ticket, bool* ok, std::string* error) {
+  awaited_[ticket].reportsItself = error != nullptr;
+  CollectWrites();
+  while (!awaited_[ticket].ok) {
+    co_await engine::NextFrame();
+    CollectWrites();
+  }
+  *ok = *awaited_[ticket].ok;
+  if (error) *error = awaited_[ticket].error;
+  awaited_.erase(ticket);
+}
+
+engine::Routine HotUpdatePipeline::AwaitWrites() {
+  CollectWrites();
+  while (writer_ && !writer_->Idle()) {
+    co_await engine::NextFrame();
+    CollectWrites();
+  }
+}
+
+void HotUpdatePipeline::FinishWrites() {
+  if (!writer_) return;
+  writer_->Drain();
+  CollectWrites(true);
+}
+
+pipeline::IndexWriter::Stats HotUpdatePipeline::WriteStats() const {
+  return writer_ ? writer_->stats() : pipeline::IndexWriter::Stats{};
+}
+
+bool HotUpdatePipeline::WriteToVersionFile(const std::string& str) {
+  uint64_t ticket = SaveVersion(str);
+  awaited_[ticket];
+  FinishWrites();
+  bool ok = awaited_[ticket].ok.value_or(false);
+  awaited_.erase(ticket);
+  return ok;
 }
 
 bool HotUpdatePipeline::IsDownOK(const std::string& file) const {

@@ -115,8 +115,12 @@ engine::Routine HotUpdatePipeline::OnExtractResource() {
   }
   if (failure.empty()) failure = pipeline::EmptyFolder(dataPath);
   if (failure.empty()) {
+    // Through the writer, in order with the stamp; its failure is the copy's.
+    bool ok = false;
     std::string error;
-    if (!pipeline::ReplaceFile(persistfile, listBytes, &error)) failure = error;
+    engine::Routine write = AwaitWrite(Writer().Replace(persistfile, listBytes), &ok, &error);
+    co_await std::move(write);
+    if (!ok) failure = error;
   }
   if (failure.empty()) {
     // Built before the await: GCC mishandles temporaries inside a co_await expression.
@@ -142,7 +146,9 @@ engine::Routine HotUpdatePipeline::OnExtractResource() {
     Send(NotiConst::UPDATE_MESSAGE, Text("Installed", "UnpackComplete"));
     Send(NotiConst::UPDATE_PROGRESS, 1.0f);
     Log::Info("解包完成:" + NowText());
-    SaveVersionTime(state_.persistPathVersionTime);
+    bool ok = false;
+    engine::Routine write = AwaitWrite(SaveVersionTime(state_.persistPathVersionTime), &ok);
+    co_await std::move(write);
   }
   co_await engine::WaitForSeconds(0.5);
 }

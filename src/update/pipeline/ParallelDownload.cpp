@@ -1,7 +1,8 @@
 // The download run: up to RequestSize transfers at once, progress every frame, failed net-mode
 // files queued again with a raised try number. Each body streams into a temporary file beside its
 // target; a worker checks it (size and MD5 from the server's list in net mode), flushes it and
-// renames it into place, and only then does the file count as finished.
+// renames it into place, and only then does the file count as finished. The index is written by
+// the pipeline's writer thread from snapshots taken here.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -102,13 +103,17 @@ engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlF
   state_.writeTofileCount = WriteInterval(run.files.size());
 
   for (;;) {
-    if (DownloadEnded(run)) co_return;         // 1.
+    CollectWrites();
+    if (DownloadEnded(run)) break;             // 1.
     CheckFinishedTransfers(run);
     ReportDownloadProgress(run);               // 2.
     if (!TakeCompletions(run)) co_return;      // 3.
     if (!StartTransfers(run)) co_return;       // 4.
     co_await engine::EndOfFrame();             // 5.
   }
+  // The run ends once its index writes are in place (or reported).
+  engine::Routine writes = AwaitWrites();
+  co_await std::move(writes);
 }
 
 // 1. End: every entry started and none in flight.

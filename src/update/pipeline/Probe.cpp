@@ -14,6 +14,13 @@ Probe::Hook& Installed() {
   static Probe::Hook hook;
   return hook;
 }
+// Read by relaying threads, which never touch the hook itself.
+std::atomic<bool> g_hookInstalled{false};
+thread_local Probe::Relay* t_relay = nullptr;
+std::function<void()>& Settle() {
+  static std::function<void()> settle;
+  return settle;
+}
 
 // The crash point the environment names, read once.
 struct CrashPoint {
@@ -39,7 +46,22 @@ bool EndsWith(std::string_view s, std::string_view end) {
 }
 }  // namespace
 
-void Probe::Set(Hook hook) { Installed() = std::move(hook); }
+void Probe::Set(Hook hook) {
+  g_hookInstalled = static_cast<bool>(hook);
+  Installed() = std::move(hook);
+}
+
+void Probe::RelayHooksOfThisThread(Relay relay) {
+  static thread_local Relay held;
+  held = std::move(relay);
+  t_relay = held ? &held : nullptr;
+}
+
+void Probe::RunHook(std::string_view point, std::string_view detail) {
+  if (auto& hook = Installed()) hook(point, detail);
+}
+
+void Probe::SetSettle(std::function<void()> settle) { Settle() = std::move(settle); }
 
 void Probe::CrashIfNamed(std::string_view point, std::string_view detail) {
   CrashPoint* c = Named();
@@ -53,7 +75,13 @@ void Probe::CrashIfNamed(std::string_view point, std::string_view detail) {
 
 void Probe::Hit(std::string_view point, std::string_view detail) {
   CrashIfNamed(point, detail);
-  if (auto& hook = Installed()) hook(point, detail);
+  if (t_relay) {
+    if (g_hookInstalled) (*t_relay)(point, detail);
+    return;
+  }
+  if (!Installed()) return;
+  if (auto& settle = Settle()) settle();
+  RunHook(point, detail);
 }
 
 }  // namespace AppFramework::pipeline

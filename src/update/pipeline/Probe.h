@@ -14,10 +14,21 @@ namespace AppFramework::pipeline {
 struct Probe {
   using Hook = std::function<void(std::string_view point, std::string_view detail)>;
   static void Set(Hook hook);
-  // Main thread: the crash point, then the hook.
+  // Main thread: the crash point, then the hook, which sees the disk after every write handed to
+  // a background writer before it (they are finished first, see SetSettle). On a thread that
+  // relays its hooks: the crash point at once, then, when a hook is installed, the relay.
   static void Hit(std::string_view point, std::string_view detail = {});
   // Any thread: the crash point only (hooks run on the main thread).
   static void CrashIfNamed(std::string_view point, std::string_view detail = {});
+
+  // From now on the calling thread's hits hand their hook to `relay` ({}: none), which has it run
+  // on the main thread (RunHook) while this thread waits.
+  using Relay = std::function<void(std::string_view point, std::string_view detail)>;
+  static void RelayHooksOfThisThread(Relay relay);
+  // Main thread: the installed hook alone, for a relayed hit.
+  static void RunHook(std::string_view point, std::string_view detail);
+  // Main thread, before a hook of Hit runs: finishes the writes under way on other threads.
+  static void SetSettle(std::function<void()> settle);
 };
 
 // The points the pipeline passes.

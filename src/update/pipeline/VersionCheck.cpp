@@ -105,6 +105,9 @@ engine::Routine HotUpdatePipeline::GetServerVersionTime() {
 
 engine::Routine HotUpdatePipeline::GetLocalResInfo() {
   Send(NotiConst::UPDATE_MESSAGE, Text("Update", "UpdateResources"));
+  // The list is read back from the disk: whatever the writer still holds goes first.
+  engine::Routine writes = AwaitWrites();
+  co_await std::move(writes);
   std::string dataPath = Util::PersistDataPath();
   std::error_code ec;
   std::filesystem::create_directories(dataPath, ec);
@@ -249,12 +252,20 @@ engine::Routine HotUpdatePipeline::CompareResInfoDics() {
 engine::Routine HotUpdatePipeline::SaveUpdate() {
   // The list goes first: a stop between the two leaves the old stamp, and the next launch finds
   // every file already listed with the server's MD5.
-  while (!SaveVersion(state_.downResInfoText)) {
+  // Each is handed to the writer and waited for: the stamp goes in only once the list is in place.
+  for (;;) {
+    bool ok = false;
+    engine::Routine write = AwaitWrite(SaveVersion(state_.downResInfoText, {pipeline::probe_point::ListSaved}), &ok);
+    co_await std::move(write);
+    if (ok) break;
     Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
     co_await engine::WaitForSeconds(kRetryDelay);
   }
-  pipeline::Probe::Hit(pipeline::probe_point::ListSaved, state_.persistFile);
-  while (!SaveVersionTime(state_.serverVersionTime)) {
+  for (;;) {
+    bool ok = false;
+    engine::Routine write = AwaitWrite(SaveVersionTime(state_.serverVersionTime), &ok);
+    co_await std::move(write);
+    if (ok) break;
     Send(NotiConst::UPDATE_MESSAGE, Text("Download\u00a0failed.", "UpdateFail"));
     co_await engine::WaitForSeconds(kRetryDelay);
   }
