@@ -59,6 +59,16 @@ TEST_F(IndexWriterTest, WritesInCallOrderAndSkipsOnlyTheSupersededTail) {
        {"files.txt=1", "versiontime.txt=6", "files.txt=3"}, {{1, 1}, {2, 3}, {4, 5}}},
       {"the write in hand is never replaced", {{"files.txt", "1"}}, {"files.txt=1", "files.txt=1"}, {{1, 1}, {2, 2}}},
   };
+  {
+    // With no write in hand nothing is skipped, however fast the replacements come.
+    pl::IndexWriter writer;
+    writer.Replace(Path("files.txt"), "a");
+    writer.Replace(Path("files.txt"), "b");
+    writer.Drain();
+    EXPECT_EQ(writer.stats().skipped, 0u);
+    EXPECT_EQ(writer.stats().writes, 2u);
+    EXPECT_EQ(ReadFile(Path("files.txt")), "b");
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(tmp_ / "persistent");

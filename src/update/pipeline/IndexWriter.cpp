@@ -9,10 +9,11 @@
 namespace AppFramework::pipeline {
 namespace {
 
-// The live writers, for DrainAll (main thread only).
+// The live writers, for DrainAll (main thread only); lives as long as the process, so a writer
+// ended after the static objects still finds it.
 std::vector<IndexWriter*>& Writers() {
-  static std::vector<IndexWriter*> writers;
-  return writers;
+  static auto* writers = new std::vector<IndexWriter*>;
+  return *writers;
 }
 
 }  // namespace
@@ -47,8 +48,8 @@ uint64_t IndexWriter::Replace(std::string path, std::string bytes, std::vector<c
   std::lock_guard<std::mutex> lock(mutex_);
   const uint64_t id = next_++;
   ++stats_.handedIn;
-  if (!jobs_.empty() && jobs_.back().path == path) {
-    // The last one queued has not started: this one takes its place and its turn.
+  if (busy_ && !jobs_.empty() && jobs_.back().path == path) {
+    // The last one queued waits behind the write in hand: this one takes its place and its turn.
     Job& last = jobs_.back();
     last.last = id;
     last.bytes = std::move(bytes);

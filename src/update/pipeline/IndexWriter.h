@@ -3,9 +3,10 @@
 // durable replace (ReplaceFile: temporary file, flush, rename, flush of the folder). The files on
 // disk go through the states the main thread's own writes would have left, only later:
 // - In call order: a replacement starts once every one handed in before it has ended.
-// - A superseded snapshot may be skipped: a replacement of the same file handed in while the last
-//   one queued has not started takes that one's place and its turn. Only the last one queued is
-//   ever replaced, so no write moves ahead of another handed in before it.
+// - A superseded snapshot may be skipped: while a write is in hand, a replacement of the same
+//   file as the last one queued takes that one's place and its turn. Only the last one queued is
+//   ever replaced, so no write moves ahead of another handed in before it; with the writer idle
+//   every replacement is made, as a synchronous writer would have made it.
 // - The index never names a file before that file's own durable rename: the caller builds each
 //   snapshot on the main thread from what it has seen finish, and a download is seen finished
 //   only when its checker's result reaches the main thread, after the rename (FileVerifier).
