@@ -1,7 +1,8 @@
 // The main thread's share of the update's local index writes: a net-mode download run over 2,000
-// small files (read from a local folder through "file://" addresses, so the network plays no
-// part), with the index written at the run's interval, on the engine's real clock. Every frame is
-// timed on its own; the process's fsync calls are counted by the thread that made them.
+// and 20,000 small files (read from a local folder through "file://" addresses, so the network
+// plays no part), with the index written at the run's interval, on the engine's real clock. Every
+// frame is timed on its own; the process's fsync calls are counted by the thread that made them.
+// Run in a Release build: build-rel/bench/index_write_bench --benchmark_counters_tabular=true
 // Counters: longest_frame_ms and p99_frame_ms (main-thread work of one frame), frames,
 // main_fsyncs and other_fsyncs, index_bytes (bytes of index and list written), index_writes and
 // writes_skipped (snapshots superseded before they were written).
@@ -155,7 +156,7 @@ void BM_IndexWrites(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_IndexWrites)->Arg(2000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexWrites)->Arg(2000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
