@@ -59,7 +59,7 @@ void Graphic::SetVerticesDirty() {
 }
 
 void Graphic::Rebuild(const Rect& rect) {
-  if (!verticesDirty_ && ContentChanged()) SetVerticesDirty();
+  if (ContentChanged()) SetVerticesDirty();
   mesh_.Clear();
   OnPopulateMesh(mesh_, rect);
   if (gameObject())

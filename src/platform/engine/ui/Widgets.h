@@ -84,8 +84,8 @@ class Graphic : public Component {
   // override it.
   virtual Ptr<Texture2D> mainTexture() const;
 
-  // Marks the mesh for a rebuild and runs the vertices-dirty callbacks. A content change found at
-  // the rebuild (ContentChanged) counts as a marking too.
+  // Marks the mesh for a rebuild and runs the vertices-dirty callbacks. A content change that a
+  // rebuild finds (ContentChanged: a field written directly) counts as a marking too.
   virtual void SetVerticesDirty();
   void RegisterDirtyVerticesCallback(std::function<void()> fn) { dirtyVerticesCallbacks_.push_back(std::move(fn)); }
   void UnregisterDirtyVerticesCallbacks() { dirtyVerticesCallbacks_.clear(); }
