@@ -117,10 +117,8 @@ TEST_F(ScrollTest, EdgesComeFromTheItemsPlaceAndANoPositionStepChangesNothing) {
 
 TEST_F(ScrollTest, ScriptsBindTheCallbacksAndCallTheEntryPoints) {
   MakeList();
-  luab::Push(L(), helper_);
-  lua_setglobal(L(), "list");
-  luab::Push(L(), card_);
-  lua_setglobal(L(), "card");
+  SetGlobal("list", helper_);
+  SetGlobal("card", card_);
   ASSERT_TRUE(lua_->DoString(
       "list.onFirstOut = function(name) table.insert(calls, 'script:' .. name) end "
       "list.onDragOut = nil list.onDragBegin = nil list.onDragEnd = function() table.insert(calls, 'done') end "
@@ -260,8 +258,7 @@ TEST_F(NestedTest, ScrollViewLayersDecidesFromOneFramesMovementAndKeepsTheDecisi
   EXPECT_FLOAT_EQ(Pos(outerContent_).x, 46) << "the pager had the steps before it";
 
   // From a script: the settings and the entry points.
-  luab::Push(L(), layers);
-  lua_setglobal(L(), "layers");
+  SetGlobal("layers", layers);
   ASSERT_TRUE(lua_->DoString("assert(layers.isHorizontal == true) layers.isHorizontal = false "
                              "assert(layers.parentScrollRect ~= nil) "
                              "layers:OnBeginDrag(Engine.EventSystems.PointerEventData.New())"));

@@ -145,8 +145,7 @@ TEST_F(TextEffectsTest, TheFirstLinkWinsWhereBoxesOverlapAndAClippedLinkCannotBe
 
 TEST_F(TextEffectsTest, ScriptsSetTheLinkFunctionAndReadTheMarkup) {
   auto t = Link("x<a href=h>y</a>");
-  luab::Push(L(), t);
-  lua_setglobal(L(), "link");
+  SetGlobal("link", t);
   ASSERT_TRUE(lua_->DoString(
       "link:AddEventFun(function() table.insert(calls, 'clicked') end) "
       "table.insert(calls, link.GetHyperlinkInfo) table.insert(calls, HyperlinkText.s_HrefRegex) "
@@ -268,8 +267,7 @@ TEST_F(TextEffectsTest, NoBreakSpacesReplaceSpacesAtEveryMarking) {
   EXPECT_EQ(text->text, "x\u00A0y");
   EXPECT_EQ(text->cachedTextGenerator().characterCount(), 3);
   // From a script too.
-  luab::Push(L(), text);
-  lua_setglobal(L(), "label");
+  SetGlobal("label", text);
   ASSERT_TRUE(lua_->DoString("label.text = 'p q' label:SetVerticesDirty() label = nil"));
   EXPECT_EQ(text->text, "p\u00A0q");
 }
@@ -302,10 +300,8 @@ TEST_F(TextEffectsTest, ScriptsReadAndWriteTheKeysAndGradientSettings) {
   auto key = go->AddComponent<AppFramework::StaticLocalization>();
   auto g = go->AddComponent<AppFramework::Gradient>();
   key->m_key = "ui.start";
-  luab::Push(L(), key);
-  lua_setglobal(L(), "key");
-  luab::Push(L(), g);
-  lua_setglobal(L(), "grad");
+  SetGlobal("key", key);
+  SetGlobal("grad", g);
   ASSERT_TRUE(lua_->DoString("assert(key.m_key == 'ui.start') key.m_key = 'ui.quit' "
                              "assert(grad.GradientType == Gradient.Type.Vertical) "
                              "grad.GradientType = Gradient.Type.Horizontal grad.Offset = 0.25 key = nil grad = nil"));
