@@ -154,14 +154,17 @@ std::optional<std::vector<std::string>> ReadPackageList(std::string_view text, s
   return lines;
 }
 
+void AppendIndexRecord(std::string& out, std::string_view name, std::string_view md5) {
+  // Every record holds at least its "|", so an empty text is one without records.
+  if (!out.empty()) out += '\n';
+  out += name;
+  out += '|';
+  out += md5;
+}
+
 std::string FormatIndex(const std::vector<std::pair<std::string, std::string>>& nameAndMd5) {
   std::string out;
-  for (size_t i = 0; i < nameAndMd5.size(); ++i) {
-    if (i) out += '\n';
-    out += nameAndMd5[i].first;
-    out += '|';
-    out += nameAndMd5[i].second;
-  }
+  for (const auto& [name, md5] : nameAndMd5) AppendIndexRecord(out, name, md5);
   return out;
 }
 

@@ -52,6 +52,8 @@ std::optional<std::vector<std::string>> ReadPackageList(std::string_view text, s
 
 // The local index: name|MD5 per record, joined by line feeds, none after the last.
 std::string FormatIndex(const std::vector<std::pair<std::string, std::string>>& nameAndMd5);
+// Appends one record to an index text being built.
+void AppendIndexRecord(std::string& out, std::string_view name, std::string_view md5);
 
 // True for a name that may be joined to the writable folder: relative, plain segments (no "." or
 // ".."), no backslash, no drive, no NUL or other control character (a name is also sent as a

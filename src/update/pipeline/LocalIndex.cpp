@@ -98,12 +98,15 @@ void HotUpdatePipeline::UpdateLocalResInfo(const std::string& resName, bool isWr
 
 uint64_t HotUpdatePipeline::WriteToLocalFile() {
   // Built from what the main thread has seen finish: every file named here is already renamed
-  // into place, durably (the checker reports a file only after that).
-  std::vector<std::pair<std::string, std::string>> records;
-  records.reserve(state_.localResInfoDic.Count());
-  for (const auto& r : state_.localResInfoDic) records.emplace_back(r.ResName, r.ResMD5);
-  state_.localStrBuilder = pipeline::FormatIndex(records);
-  return SaveVersion(state_.localStrBuilder, {pipeline::probe_point::IndexWritten});
+  // into place, durably (the checker reports a file only after that). Written straight into the
+  // reused text: a large index costs one pass and no copies of its records.
+  std::string& text = state_.localStrBuilder;
+  text.clear();
+  size_t size = 0;
+  for (const auto& r : state_.localResInfoDic) size += r.ResName.size() + r.ResMD5.size() + 2;
+  text.reserve(size);
+  for (const auto& r : state_.localResInfoDic) pipeline::AppendIndexRecord(text, r.ResName, r.ResMD5);
+  return SaveVersion(text, {pipeline::probe_point::IndexWritten});
 }
 
 pipeline::IndexWriter& HotUpdatePipeline::Writer() {
