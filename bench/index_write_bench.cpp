@@ -125,8 +125,7 @@ void BM_IndexWrites(benchmark::State& state) {
         else next = end;
       }
       // The list and stamp that close an update, as the comparison saves them.
-      auto save = pipeline.SaveVersion(std::string(run.localStrBuilder));
-      (void)save;
+      pipeline.SaveVersion(run.localStrBuilder);
       pipeline.SaveVersionTime(2);
       pipeline.FinishWrites();
       state.PauseTiming();
