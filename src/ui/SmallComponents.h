@@ -19,11 +19,12 @@ class Rotate : public engine::Component {
   void Update() override;
 };
 
-// Relays an animation event's integer to `onEvent`.
+// Relays an animation event's integer to `onEvent`; the clip's events reach OnAniEvent by name.
 class AnimatorEvent : public engine::Component {
  public:
   std::string TypeName() const override { return "AnimatorEvent"; }
   std::function<void(int)> onEvent;
+  void Awake() override;
   void OnAniEvent(int value) {
     if (onEvent) onEvent(value);
   }
