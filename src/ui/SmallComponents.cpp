@@ -6,6 +6,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/ui/RectLayout.h"
 
 namespace AppFramework {
@@ -98,7 +99,11 @@ void Parallax::Update() {
 }
 
 void UIDepth::Start() {
-  if (!isUI || !gameObject()) return;
+  if (!gameObject()) return;
+  if (!isUI) {
+    for (auto& r : gameObject()->GetComponentsInChildren<engine::Renderer>(true)) r->sortingOrder = order;
+    return;
+  }
   auto canvas = GetComponent<engine::Canvas>();
   if (!canvas) canvas = gameObject()->AddComponent<engine::Canvas>();
   canvas->overrideSorting = true;
