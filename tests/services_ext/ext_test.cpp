@@ -14,48 +14,25 @@
 #include "services/Extensions.h"
 #include "services/StoredArray.h"
 #include "support/EngineFixture.h"
+#include "ui_tween/ScriptFixture.h"
 #include "ui/SmallComponents.h"
 #include "ui/UiBindings.h"
 
 namespace {
 
-class Scripted : public testing_support::EngineTest {
+class Scripted : public ui_tween_test::ScriptTest {
  public:
   void SetUp() override {
-    EngineTest::SetUp();
-    E().set_manualFrameStep(0.125);
-    refsAtStart_ = luab::LiveReferenceCount();
-    lua_ = std::make_unique<luab::State>();
-    luab::RegisterEngineClasses(L());
-    AppFramework::RegisterUiComponents(L());
+    ScriptTest::SetUp();
     AppFramework::Register_Extensions(L());
-    Run("calls = {}; V = Engine.Vector3.New");
+    Run("V = Engine.Vector3.New");
     Run("note = function(word) return function(...) local t = {word} for _, a in ipairs({...}) do t[#t + 1] = tostring(a) end table.insert(calls, table.concat(t, ':')) end end");
   }
-  void TearDown() override {
-    engine_.reset();
-    lua_.reset();
-    EXPECT_EQ(luab::LiveReferenceCount(), refsAtStart_) << "a script reference outlived the test";
-  }
-  lua_State* L() { return lua_->L(); }
-  void Run(const std::string& code) { ASSERT_TRUE(lua_->DoString(code)) << code; }
-  std::string Eval(const std::string& expr) {
-    EXPECT_TRUE(lua_->DoString("eval_result = " + expr)) << expr;
-    lua_getglobal(L(), "eval_result");
-    std::string out = lua_isstring(L(), -1) ? lua_tostring(L(), -1) : "?";
-    lua_pop(L(), 1);
-    return out;
-  }
-  std::string Calls() { return Eval("table.concat(calls, ' ')"); }
-  int HeldRefs() const { return luab::LiveReferenceCount() - refsAtStart_; }
   template <class T>
   void Global(const char* name, const T& v) {
     luab::Push(L(), v);
     lua_setglobal(L(), name);
   }
-
-  std::unique_ptr<luab::State> lua_;
-  int refsAtStart_ = 0;
 };
 
 // ---- stored arrays ----

@@ -129,38 +129,6 @@ void AnimationState::Update(float dt) {
   }
 }
 
-namespace {
-std::shared_ptr<AnimationState> NewState(std::shared_ptr<SkeletonData> data) {
-  return std::make_shared<AnimationState>(std::move(data));
-}
-}  // namespace
-
-void SkeletonAnimation::SetSkeletonData(std::shared_ptr<SkeletonData> data) {
-  data_ = std::move(data);
-  if (state_) state_->ClearTracks();
-  state_ = NewState(data_);
-}
-
-void SkeletonAnimation::Update() {
-  if (state_) state_->Update(static_cast<float>(Engine::Current().deltaTime()));
-}
-
-void SkeletonAnimation::OnDestroy() {
-  if (state_) state_->ClearListeners();
-}
-
-void SkeletonGraphic::SetSkeletonData(std::shared_ptr<SkeletonData> data) {
-  data_ = std::move(data);
-  if (state_) state_->ClearTracks();
-  state_ = NewState(data_);
-}
-
-void SkeletonGraphic::Update() {
-  if (state_) state_->Update(static_cast<float>(Engine::Current().deltaTime()));
-}
-
-void SkeletonGraphic::OnDestroy() {
-  if (state_) state_->ClearListeners();
-}
+float FrameTime() { return static_cast<float>(Engine::Current().deltaTime()); }
 
 }  // namespace engine

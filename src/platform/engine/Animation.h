@@ -91,33 +91,41 @@ class AnimationState {
   std::vector<TrackEntryPtr> tracks_;
 };
 
-// The skeletal animation component of a scene object, and its UI graphic form.
-class SkeletonAnimation : public Component {
+// Scaled frame time of the current engine.
+float FrameTime();
+
+// The skeletal animation parts shared by the scene component and its UI graphic form: skeleton
+// data, and an animation state made for it, advanced each frame.
+template <class Base>
+class WithSkeleton : public Base {
  public:
-  std::string TypeName() const override { return "SkeletonAnimation"; }
-  void SetSkeletonData(std::shared_ptr<SkeletonData> data);
+  void SetSkeletonData(std::shared_ptr<SkeletonData> data) {
+    data_ = std::move(data);
+    if (state_) state_->ClearTracks();
+    state_ = std::make_shared<AnimationState>(data_);
+  }
   const std::shared_ptr<SkeletonData>& skeletonData() const { return data_; }
   const std::shared_ptr<AnimationState>& state() const { return state_; }
-  void Update() override;
-  void OnDestroy() override;
+  void Update() override {
+    if (state_) state_->Update(FrameTime());
+  }
+  void OnDestroy() override {
+    if (state_) state_->ClearListeners();
+  }
 
  private:
   std::shared_ptr<SkeletonData> data_;
   std::shared_ptr<AnimationState> state_;
 };
 
-class SkeletonGraphic : public MaskableGraphic {
+class SkeletonAnimation : public WithSkeleton<Component> {
+ public:
+  std::string TypeName() const override { return "SkeletonAnimation"; }
+};
+
+class SkeletonGraphic : public WithSkeleton<MaskableGraphic> {
  public:
   std::string TypeName() const override { return "SkeletonGraphic"; }
-  void SetSkeletonData(std::shared_ptr<SkeletonData> data);
-  const std::shared_ptr<SkeletonData>& skeletonData() const { return data_; }
-  const std::shared_ptr<AnimationState>& state() const { return state_; }
-  void Update() override;
-  void OnDestroy() override;
-
- private:
-  std::shared_ptr<SkeletonData> data_;
-  std::shared_ptr<AnimationState> state_;
 };
 
 }  // namespace engine
