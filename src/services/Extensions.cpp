@@ -116,11 +116,15 @@ struct Relay {
   }
 };
 
-std::weak_ptr<Relay> NewRelay(luab::FunctionRef func) {
+std::weak_ptr<Relay> NewRelay(luab::FunctionRef func, std::weak_ptr<engine::WebSocket> client) {
   auto relay = std::make_shared<Relay>();
   auto f = std::make_shared<luab::FunctionRef>(std::move(func));
-  engine::Engine::Current().AddFrameHook(engine::FramePhase::BeforeUpdate, [relay, f] {
+  auto& engine = engine::Engine::Current();
+  auto id = std::make_shared<int>(0);
+  *id = engine.AddFrameHook(engine::FramePhase::BeforeUpdate, [relay, f, client, id, &engine] {
     for (auto& call : relay->Take()) call(*f);
+    // A client that is gone raises nothing more: its function goes with the hook.
+    if (client.expired()) engine.RemoveFrameHook(*id);
   });
   return relay;
 }
@@ -130,7 +134,7 @@ void Listen(const SocketExt::WS& ws, luab::FunctionRef func, Make make) {
   if (!ws) throw luab::Error("websocket client is nil");
   if (!func) return;
   std::weak_ptr<engine::WebSocket> self = ws;
-  ws->AddListeners(make(NewRelay(std::move(func)), self));
+  ws->AddListeners(make(NewRelay(std::move(func), self), self));
 }
 }  // namespace
 

@@ -3,7 +3,8 @@
 // registered as a method of the object it extends and as a static of its Ext.* class.
 //
 // Websocket events arrive on the client's I/O thread; the script function is called on the main
-// thread, at the start of the next frame, and only the main thread ever holds or releases it.
+// thread, at the start of the next frame, and only the main thread ever holds or releases it; it is
+// released at the first frame after the client is gone.
 #pragma once
 #include <memory>
 #include <string>

@@ -66,8 +66,9 @@ TEST_F(SocketExtTest, ListenersHearOpenMessageAndCloseOnTheMainThread) {
     lua_pop(lua.L(), 1);
     ASSERT_TRUE(lua.DoString("ws = nil; collectgarbage()"));
     ws.reset();
-    StartEngine();  // the frame hooks that held the functions go with the engine
-    EXPECT_EQ(luab::LiveReferenceCount(), refs);
+    EXPECT_EQ(luab::LiveReferenceCount() - refs, 4);
+    E().Step();
+    EXPECT_EQ(luab::LiveReferenceCount(), refs) << "a client that is gone lets go of its functions";
   }
 }
 
