@@ -4,27 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/Text.h"
+#include "platform/engine/bundle/BundleFormat.h"
+
 namespace AppFramework::StoredArray {
 
 namespace {
-std::string_view Trim(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 [[noreturn]] void Bad(std::string_view part, const char* kind) {
   std::string shown(part.substr(0, 64));
   throw ConversionError("stored part \"" + shown + "\" is not " + kind);
@@ -40,13 +25,8 @@ std::vector<T> ReadAll(std::string_view text, F convert) {
 
 std::vector<std::string> Split(std::string_view text, char separator) {
   std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    const size_t at = text.find(separator, start);
-    out.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) return out;
-    start = at + 1;
-  }
+  for (auto part : engine::Split(text, separator)) out.emplace_back(part);
+  return out;
 }
 
 std::string Join(const std::vector<std::string>& parts, char separator) {
@@ -59,23 +39,19 @@ std::string Join(const std::vector<std::string>& parts, char separator) {
 }
 
 bool ParseBool(std::string_view part) {
-  const auto s = Trim(part);
-  if (EqualsNoCase(s, "true")) return true;
-  if (EqualsNoCase(s, "false")) return false;
+  const auto s = engine::ToLowerAscii(std::string(engine::TrimView(part)));
+  if (s == "true") return true;
+  if (s == "false") return false;
   Bad(part, "a boolean");
 }
 
 int ParseInt(std::string_view part) {
-  auto s = Trim(part);
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  int v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) Bad(part, "a 32-bit integer");
-  return v;
+  if (auto v = engine::ParseInt<int>(engine::TrimView(part))) return *v;
+  Bad(part, "a 32-bit integer");
 }
 
 float ParseFloat(std::string_view part) {
-  auto s = Trim(part);
+  auto s = engine::TrimView(part);
   if (s == "Infinity") return std::numeric_limits<float>::infinity();
   if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
   if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();

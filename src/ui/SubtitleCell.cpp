@@ -3,17 +3,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/engine/Text.h"
+
 namespace AppFramework::SubtitleCell {
 
 std::vector<std::string> Split(std::string_view cell) {
   std::vector<std::string> out;
-  size_t start = 0;
-  for (;;) {
-    const size_t hash = cell.find('#', start);
-    out.emplace_back(cell.substr(start, hash == std::string_view::npos ? std::string_view::npos : hash - start));
-    if (hash == std::string_view::npos) return out;
-    start = hash + 1;
-  }
+  for (auto entry : engine::Split(cell, '#')) out.emplace_back(entry);
+  return out;
 }
 
 std::string_view TextOf(std::string_view entry) { return entry.substr(0, entry.find('$')); }
@@ -25,9 +22,7 @@ std::optional<std::string_view> WrittenTime(std::string_view entry) {
 }
 
 std::optional<double> ParseSeconds(std::string_view text) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  text = engine::TrimView(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return std::nullopt;
   double value = 0;
