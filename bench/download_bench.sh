@@ -12,7 +12,8 @@
 # Each side of the first three runs RUNS times (default 3), interleaved; the median counts. Every
 # figure is given as a ratio to its peer and to the design's ceiling: RequestSize transfers refilled
 # once per frame at GameFrameRate (10 x 30 = 300 files per second).
-# Environment: RUNS, SCALE_FILES (0 skips the scale run), RELAY_RATE (bytes/s), RELAY_DELAY (s).
+# Environment: RUNS, SCALE_FILES (0 skips the scale run), RELAY_RATE (bytes/s), RELAY_DELAY (s),
+# PARTS (default "large small extract scale": which of the runs above to make).
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,6 +23,8 @@ SCALE_FILES="${SCALE_FILES:-20000}"
 SCALE_SIZE=102400
 RELAY_RATE="${RELAY_RATE:-2097152}"
 RELAY_DELAY="${RELAY_DELAY:-0.1}"
+PARTS=" ${PARTS:-large small extract scale} "
+part() { [[ "$PARTS" == *" $1 "* ]]; }
 
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLIENT_BENCH=ON -DCLIENT_TESTS=OFF >/dev/null
@@ -162,12 +165,14 @@ unzip_seconds() {  # zip -> seconds
 RESULTS="$WORK/results"
 mkdir -p "$RESULTS"
 for set in large small; do
+  part "$set" || continue
   for i in $(seq "$RUNS"); do
     ours "$set" "$RELAY_BASE" > "$RESULTS/relay-$set-ours-$i.json"
     theirs "$set" "$RELAY_BASE" 10 > "$RESULTS/relay-$set-curl-$i.txt"
   done
 done
 for i in $(seq "$RUNS"); do
+  part extract || break
   bench_json BM_Scale DOWNLOAD_BENCH_TREE="$TREE" DOWNLOAD_BENCH_PACKAGE="$WORK/small.zip" DOWNLOAD_BENCH_SET=small \
     > "$RESULTS/extract-small-ours-$i.json"
   unzip_seconds "$WORK/small.zip" > "$RESULTS/extract-small-unzip-$i.txt"
@@ -185,7 +190,7 @@ scale_run() {  # set count -> results scale-<set>-*.json/txt
   theirs "$set" "$NGINX_BASE" 10 > "$RESULTS/scale-$set-curl.txt"
   rm -rf "${REL:?}/$set" "$WORK/$set.zip"
 }
-if [ "$SCALE_FILES" -gt 0 ]; then
+if [ "$SCALE_FILES" -gt 0 ] && part scale; then
   # The tree, the package, the writable copy and unzip's copy are on disk at once.
   need_kb=$(( SCALE_FILES * SCALE_SIZE / 1024 * 4 + 1048576 ))
   free_kb=$(df -Pk "$WORK" | awk 'NR == 2 { print $4 }')
@@ -247,6 +252,9 @@ for set_name, label in (("large", "1 MB"), ("small", "4 KB")):
           f" {files / ours_s / quantised:.3f}x of whole-frame turns over this link ({quantised:.1f} files/s)")
     print(f"  all runs: client " + " ".join(f"{r['seconds']:.3f}" for r in runs) +
           " s; curl " + " ".join(f"{x:.3f}" for x in nums(f"relay-{set_name}-curl-*.txt")) + " s")
+    print(f"  longest frame of main-thread work: " + " ".join(f"{r['longest_frame_ms']:.1f}" for r in runs) +
+          f" ms (mean frame {ours['mean_frame_ms']:.2f} ms); index written {ours['index_bytes'] / 1e3:.0f} kB"
+          f" in {int(ours['index_writes'])} writes")
     longest += [r["longest_frame_ms"] for r in runs]
     if set_name == "small":
         goal(f"4 KB files over the relay at <= 1.1x curl's time ({ours_s / curl_s:.3f}x)", ours_s / curl_s <= 1.1)
@@ -263,6 +271,9 @@ if runs:
     print(f"  time ratio to unzip {s / unzip_s:.2f}x; rate {files / s / ceiling:.3f}x of the design ceiling")
     print(f"  all runs: client " + " ".join(f"{r['extract_seconds']:.3f}" for r in runs) +
           " s; unzip " + " ".join(f"{x:.3f}" for x in nums("extract-small-unzip-*.txt")) + " s")
+    print(f"  longest frame of main-thread work: extraction " +
+          " ".join(f"{r['extract_longest_frame_ms']:.1f}" for r in runs) + " ms, the update after it " +
+          " ".join(f"{r.get('update_longest_frame_ms', 0):.1f}" for r in runs) + " ms")
     longest += [r["extract_longest_frame_ms"] for r in runs] + [r.get("update_longest_frame_ms", 0) for r in runs]
 
 scale = {}

@@ -18,6 +18,7 @@ import collections
 import sys
 
 PIECE = 16 * 1024  # paced in pieces this small, so a big read does not leave in one burst
+CATCH_UP = 0.02  # seconds of sending a late timer may make up at once
 
 
 async def pipe_plain(reader, writer):
@@ -75,7 +76,9 @@ async def pipe_link(reader, writer, rate, delay):
                 wait = leave - loop.time()
                 if wait > 0:
                     await asyncio.sleep(wait)
-                began = max(leave, loop.time())
+                # A late timer may catch up a little, as the link kept sending meanwhile; a client
+                # that did not read (drain waited) gets no credit for the idle time.
+                began = max(leave, loop.time() - CATCH_UP)
                 writer.write(piece)
                 await writer.drain()
                 free_at = began + (len(piece) / rate if rate > 0 else 0)
