@@ -271,10 +271,9 @@ if runs:
     print(f"  time ratio to unzip {s / unzip_s:.2f}x; rate {files / s / ceiling:.3f}x of the design ceiling")
     print(f"  all runs: client " + " ".join(f"{r['extract_seconds']:.3f}" for r in runs) +
           " s; unzip " + " ".join(f"{x:.3f}" for x in nums("extract-small-unzip-*.txt")) + " s")
-    print(f"  longest frame of main-thread work: extraction " +
-          " ".join(f"{r['extract_longest_frame_ms']:.1f}" for r in runs) + " ms, the update after it " +
-          " ".join(f"{r.get('update_longest_frame_ms', 0):.1f}" for r in runs) + " ms")
-    longest += [r["extract_longest_frame_ms"] for r in runs] + [r.get("update_longest_frame_ms", 0) for r in runs]
+    print(f"  longest frame of main-thread work: " + " ".join(f"{r['extract_longest_frame_ms']:.1f}" for r in runs) +
+          f" ms (mean frame {ours['extract_mean_frame_ms']:.2f} ms)")
+    longest += [r["extract_longest_frame_ms"] for r in runs]
 
 scale = {}
 for set_name in ("scale2k", "scale"):
@@ -282,7 +281,9 @@ for set_name in ("scale2k", "scale"):
     if r: scale[set_name] = (r[0], nums(f"scale-{set_name}-unzip.txt")[0], nums(f"scale-{set_name}-curl.txt")[0])
 for set_name, (r, unzip_s, curl_s) in scale.items():
     files, total, index_size = listed(set_name)
-    writes_allowed = files // 20 + 1 if files > 1000 else None
+    # The run's write interval for this many entries: the index is written every that many files and after the last.
+    interval = files // 2 + 1 if files <= 10 else files // 4 + 1 if files <= 20 else 10 if files <= 1000 else 20
+    writes_allowed = math.ceil(files / interval)
     print(f"scale: {files} x 100 KB ({total / 1e9:.2f} GB), one run:")
     print(f"  extraction    {r['extract_seconds']:8.3f} s  {files / r['extract_seconds']:8.1f} files/s;"
           f" unzip {unzip_s:.3f} s: {r['extract_seconds'] / unzip_s:.2f}x unzip's time,"
@@ -292,7 +293,7 @@ for set_name, (r, unzip_s, curl_s) in scale.items():
           f" {files / r['update_seconds'] / ceiling:.3f}x of the design ceiling")
     print(f"  index written {r['index_bytes'] / 1e6:8.1f} MB in {int(r['index_writes'])} writes"
           f" = {r['index_bytes'] / index_size:.0f}x the final index ({index_size / 1e6:.2f} MB);"
-          f" the write interval allows {writes_allowed} writes")
+          f" the write interval ({interval}) calls for {writes_allowed}")
     print(f"  bytes written by the process during the update {r['update_io_write_bytes'] / 1e9:.2f} GB"
           f" = {r['update_io_write_bytes'] / total:.2f}x the files' bytes")
     print(f"  longest frame of work: extraction {r['extract_longest_frame_ms']:.1f} ms, update {r['update_longest_frame_ms']:.1f} ms"
