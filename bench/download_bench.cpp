@@ -13,20 +13,24 @@
 //   BM_Download/large, BM_Download/small  the net-mode run over that set's list
 //   BM_Scale         the package extracted into an empty writable folder, then every file updated
 //                    from the server with the package's list as the local index
-// Counters: seconds of each phase, files_per_second, frames, longest_frame_ms and mean_frame_ms
-// (the main thread's work in a frame), index_bytes and index_writes (the local index as written,
-// each write's size), io_write_bytes (every byte the process handed to write calls), peak_rss_mb
-// (whole process) and rss_growth_mb (peak minus the resident size before the run).
+// Counters: seconds of each phase, files_per_second, frames, longest_frame_ms, p99_frame_ms and
+// mean_frame_ms (the main thread's work in a frame), index_writes and index_bytes (the local index
+// writes that landed on disk and their bytes, from the index writer), index_handed_in and
+// index_skipped (snapshots handed to the writer, and those superseded before they were written),
+// io_write_bytes (every byte the process handed to write calls), peak_rss_mb (whole process) and
+// rss_growth_mb (peak minus the resident size before the run). No probe hook is installed: a
+// hook would make the index writes wait for the main thread.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -44,7 +48,6 @@
 #include "update/pipeline/FileList.h"
 #include "update/pipeline/FileVerifier.h"
 #include "update/pipeline/HotUpdatePipeline.h"
-#include "update/pipeline/Probe.h"
 #include "update/pipeline/UpdateState.h"
 
 namespace fs = std::filesystem;
@@ -95,27 +98,6 @@ class BenchHost : public engine::Component, public QuietUpdateHost {
   BenchHost() : QuietUpdateHost(this) {}
 };
 
-// What the pipeline's named points tell: the local index's writes and when the stamp was saved.
-struct Watch {
-  std::string indexPath;
-  double indexBytes = 0;
-  long long indexWrites = 0;
-  std::optional<Clock::time_point> stampSaved;
-
-  void Install() {
-    pipeline::Probe::Set([this](std::string_view point, std::string_view detail) {
-      if (point == pipeline::probe_point::IndexWritten && detail == indexPath) {
-        struct stat st {};
-        if (::stat(indexPath.c_str(), &st) == 0) indexBytes += static_cast<double>(st.st_size);
-        ++indexWrites;
-      } else if (point == pipeline::probe_point::StampSaved) {
-        stampSaved = Clock::now();
-      }
-    });
-  }
-  ~Watch() { pipeline::Probe::Set({}); }
-};
-
 // One engine on the real clock over a fresh folder, with the settings an update on Android reads.
 struct Bench {
   fs::path dir;
@@ -124,6 +106,7 @@ struct Bench {
   UpdateState run;
   std::unique_ptr<HotUpdatePipeline> pipeline;
   int frameRate = 0;
+  std::vector<double> frameMs;  // main-thread work of each frame run, ms
 
   explicit Bench(const std::string& packagePath) {
     std::string tmpl = (fs::temp_directory_path() / "downloadbench-XXXXXX").string();
@@ -167,19 +150,30 @@ struct Bench {
   fs::path Writable() const { return dir / "persistent/bench"; }
 
   // Runs the routine frame by frame at the frame rate, as the engine's real-time loop does, until
-  // it ends; seconds taken.
-  double RunRoutine(engine::Routine routine) {
+  // it ends; seconds taken. Each frame's work is kept (frameMs). `watch`, when given, is called
+  // every millisecond of the waits between frames.
+  double RunRoutine(engine::Routine routine, const std::function<void()>& watch = {}) {
     auto start = Clock::now();
     auto next = start;
     const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRate));
     engine::Coroutine running = host->StartCoroutine(std::move(routine));
     while (!running.IsDone()) {
       engine->Step();
+      frameMs.push_back(1000 * engine->frameWork().last);
       next += frame;
       if (next < Clock::now() - std::chrono::milliseconds(250)) next = Clock::now();
-      std::this_thread::sleep_until(next);
+      for (;;) {
+        if (watch) watch();
+        auto now = Clock::now();
+        if (now >= next) break;
+        std::this_thread::sleep_until(watch ? std::min(next, now + std::chrono::milliseconds(1)) : next);
+      }
     }
     return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  void ResetFrames() {
+    engine->ResetFrameWork();
+    frameMs.clear();
   }
 
   // The net-mode run over these entries of the server's list.
@@ -216,11 +210,25 @@ std::optional<pipeline::ParsedList> LoadList(benchmark::State& state, const fs::
   return list;
 }
 
-void FrameCounters(benchmark::State& state, const engine::Engine& e, const std::string& prefix) {
-  const auto& w = e.frameWork();
+void FrameCounters(benchmark::State& state, const Bench& b, const std::string& prefix) {
+  const auto& w = b.engine->frameWork();
+  std::vector<double> sorted = b.frameMs;
+  std::sort(sorted.begin(), sorted.end());
   state.counters[prefix + "longest_frame_ms"] = 1000 * w.longest;
+  state.counters[prefix + "p99_frame_ms"] =
+      sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
   state.counters[prefix + "mean_frame_ms"] = w.frames ? 1000 * w.total / static_cast<double>(w.frames) : 0;
   state.counters[prefix + "frames"] = static_cast<double>(w.frames);
+}
+
+// The index writes of a phase: what landed on disk, and what was handed in or superseded.
+void IndexCounters(benchmark::State& state, const pipeline::IndexWriter::Stats& before,
+                   const pipeline::IndexWriter::Stats& after) {
+  state.counters["index_writes"] = static_cast<double>(after.landed - before.landed);
+  state.counters["index_bytes"] = static_cast<double>(after.bytes - before.bytes);
+  state.counters["index_handed_in"] = static_cast<double>(after.handedIn - before.handedIn);
+  state.counters["index_skipped"] = static_cast<double>(after.skipped - before.skipped);
+  state.counters["index_failed"] = static_cast<double>(after.failed - before.failed);
 }
 
 void BM_Download(benchmark::State& state, const std::string& set) {
@@ -240,21 +248,18 @@ void BM_Download(benchmark::State& state, const std::string& set) {
     size_t wrong = 0;
     {
       Bench b("");
-      Watch watch;
-      watch.indexPath = b.run.persistFile;
-      watch.Install();
       rssBefore = ResidentMb();
       written = WrittenBytes();
-      b.engine->ResetFrameWork();
+      const auto writesBefore = b.pipeline->WriteStats();
+      b.ResetFrames();
       state.ResumeTiming();
-      seconds = b.Update(list->entries);
+      seconds = b.Update(list->entries);  // ends once its index writes have landed
       state.PauseTiming();
       written = WrittenBytes() - written;
-      FrameCounters(state, *b.engine, "");
+      FrameCounters(state, b, "");
       state.counters["frame_rate"] = b.frameRate;
       state.counters["request_size"] = b.run.RequestSize;
-      state.counters["index_bytes"] = watch.indexBytes;
-      state.counters["index_writes"] = static_cast<double>(watch.indexWrites);
+      IndexCounters(state, writesBefore, b.pipeline->WriteStats());
       state.counters["io_write_bytes"] = written;
       wrong = b.Wrong(list->entries);  // judged by the disk, not by the run's own account
     }
@@ -288,31 +293,34 @@ void BM_Scale(benchmark::State& state) {
     std::string failure;
     {
       Bench b(package);
-      Watch watch;
-      watch.indexPath = b.run.persistFile;
-      watch.Install();
-      b.engine->ResetFrameWork();
+      b.ResetFrames();
+      // Up to the stamp on disk: the run's half-second pause after it is the design's, not work.
+      const fs::path stamp = b.Writable() / "versiontime.txt";
+      std::optional<Clock::time_point> stampSaved;
+      auto watchStamp = [&] {
+        std::error_code ec;
+        if (!stampSaved && fs::exists(stamp, ec)) stampSaved = Clock::now();
+      };
       state.ResumeTiming();
       auto start = Clock::now();
-      b.RunRoutine(b.pipeline->ExtractResource());
+      b.RunRoutine(b.pipeline->ExtractResource(), watchStamp);
       state.PauseTiming();
-      // Up to the saved stamp: the run's half-second pause after it is the design's, not work.
-      if (!watch.stampSaved || b.run.isDownloadError) failure = "the extraction failed";
-      else extractSeconds = std::chrono::duration<double>(*watch.stampSaved - start).count();
-      FrameCounters(state, *b.engine, "extract_");
+      if (!stampSaved || b.run.isDownloadError) failure = "the extraction failed";
+      else extractSeconds = std::chrono::duration<double>(*stampSaved - start).count();
+      FrameCounters(state, b, "extract_");
       if (failure.empty()) wrong = b.Wrong(list->entries);
       if (failure.empty() && !wrong && update) {
         // Every extracted file comes again from the server, the package's list the local index.
         for (auto& e : list->entries) b.run.localResInfoDic.Set(ResInfo{e.name, e.md5, e.size});
-        b.engine->ResetFrameWork();
+        b.ResetFrames();
         double written = WrittenBytes();
+        const auto writesBefore = b.pipeline->WriteStats();
         state.ResumeTiming();
         updateSeconds = b.Update(list->entries);
         state.PauseTiming();
         state.counters["update_io_write_bytes"] = WrittenBytes() - written;
-        FrameCounters(state, *b.engine, "update_");
-        state.counters["index_bytes"] = watch.indexBytes;
-        state.counters["index_writes"] = static_cast<double>(watch.indexWrites);
+        FrameCounters(state, b, "update_");
+        IndexCounters(state, writesBefore, b.pipeline->WriteStats());
         wrong = b.Wrong(list->entries);
       }
     }

@@ -5,10 +5,11 @@
 #   server's bytes to the client's) in front of nginx on 127.0.0.1: 200 files of 1 MB and 2,000 of
 #   4 KB, the client's run and `curl --parallel --parallel-max 10` over the same addresses;
 # - the extraction of a package of the same 2,000 files of 4 KB beside `unzip` of that package;
-# - the main thread's longest frame of work during the updates;
+# - the main thread's longest and 99th-percentile frame of work during the updates;
 # - a scale run: a package of SCALE_FILES files of 100 KB (default 20,000, about 2 GB) extracted,
-#   then every file updated from nginx, with the bytes of local index written and the peak memory,
-#   beside a run of 2,000 such files (memory flat in the number of files), unzip and curl.
+#   then every file updated from nginx, with the local index writes that landed, their bytes and
+#   the peak memory, beside a run of 2,000 such files (memory flat in the number of files), unzip
+#   and curl.
 # Each side of the first three runs RUNS times (default 3), interleaved; the median counts. Every
 # figure is given as a ratio to its peer and to the design's ceiling: RequestSize transfers refilled
 # once per frame at GameFrameRate (10 x 30 = 300 files per second).
@@ -253,8 +254,10 @@ for set_name, label in (("large", "1 MB"), ("small", "4 KB")):
     print(f"  all runs: client " + " ".join(f"{r['seconds']:.3f}" for r in runs) +
           " s; curl " + " ".join(f"{x:.3f}" for x in nums(f"relay-{set_name}-curl-*.txt")) + " s")
     print(f"  longest frame of main-thread work: " + " ".join(f"{r['longest_frame_ms']:.1f}" for r in runs) +
-          f" ms (mean frame {ours['mean_frame_ms']:.2f} ms); index written {ours['index_bytes'] / 1e3:.0f} kB"
-          f" in {int(ours['index_writes'])} writes")
+          f" ms; p99 frame " + " ".join(f"{r['p99_frame_ms']:.2f}" for r in runs) +
+          f" ms (mean frame {ours['mean_frame_ms']:.2f} ms)")
+    print(f"  index written {ours['index_bytes'] / 1e3:.0f} kB in {int(ours['index_writes'])} writes landed"
+          f" ({int(ours['index_skipped'])} of {int(ours['index_handed_in'])} handed in superseded before written)")
     longest += [r["longest_frame_ms"] for r in runs]
     if set_name == "small":
         goal(f"4 KB files over the relay at <= 1.1x curl's time ({ours_s / curl_s:.3f}x)", ours_s / curl_s <= 1.1)
@@ -272,6 +275,7 @@ if runs:
     print(f"  all runs: client " + " ".join(f"{r['extract_seconds']:.3f}" for r in runs) +
           " s; unzip " + " ".join(f"{x:.3f}" for x in nums("extract-small-unzip-*.txt")) + " s")
     print(f"  longest frame of main-thread work: " + " ".join(f"{r['extract_longest_frame_ms']:.1f}" for r in runs) +
+          f" ms; p99 frame " + " ".join(f"{r['extract_p99_frame_ms']:.2f}" for r in runs) +
           f" ms (mean frame {ours['extract_mean_frame_ms']:.2f} ms)")
     longest += [r["extract_longest_frame_ms"] for r in runs]
 
@@ -291,13 +295,15 @@ for set_name, (r, unzip_s, curl_s) in scale.items():
     print(f"  update        {r['update_seconds']:8.3f} s  {files / r['update_seconds']:8.1f} files/s;"
           f" curl {curl_s:.3f} s: {r['update_seconds'] / curl_s:.2f}x curl's time,"
           f" {files / r['update_seconds'] / ceiling:.3f}x of the design ceiling")
-    print(f"  index written {r['index_bytes'] / 1e6:8.1f} MB in {int(r['index_writes'])} writes"
+    print(f"  index written {r['index_bytes'] / 1e6:8.1f} MB in {int(r['index_writes'])} writes landed"
           f" = {r['index_bytes'] / index_size:.0f}x the final index ({index_size / 1e6:.2f} MB);"
-          f" the write interval ({interval}) calls for {writes_allowed}")
+          f" the write interval ({interval}) calls for {writes_allowed}, {int(r['index_handed_in'])} handed in,"
+          f" {int(r['index_skipped'])} superseded before written")
     print(f"  bytes written by the process during the update {r['update_io_write_bytes'] / 1e9:.2f} GB"
           f" = {r['update_io_write_bytes'] / total:.2f}x the files' bytes")
     print(f"  longest frame of work: extraction {r['extract_longest_frame_ms']:.1f} ms, update {r['update_longest_frame_ms']:.1f} ms"
-          f" ({r['update_longest_frame_ms'] / frame_ms:.2f}x a frame)")
+          f" ({r['update_longest_frame_ms'] / frame_ms:.2f}x a frame); p99 frame: extraction"
+          f" {r['extract_p99_frame_ms']:.2f} ms, update {r['update_p99_frame_ms']:.2f} ms")
     print(f"  peak memory   {r['peak_rss_mb']:8.1f} MB (+{r['rss_growth_mb']:.1f} MB during the run)")
     longest += [r["extract_longest_frame_ms"], r["update_longest_frame_ms"]]
 if "scale2k" in scale and "scale" in scale:

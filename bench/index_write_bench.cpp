@@ -150,7 +150,7 @@ void BM_IndexWrites(benchmark::State& state) {
     state.counters["main_fsyncs"] = static_cast<double>(g_mainFsyncs.load());
     state.counters["other_fsyncs"] = static_cast<double>(g_otherFsyncs.load());
     state.counters["index_bytes"] = static_cast<double>(written.bytes);
-    state.counters["index_writes"] = static_cast<double>(written.writes);
+    state.counters["index_writes"] = static_cast<double>(written.landed);
     state.counters["writes_skipped"] = static_cast<double>(written.skipped);
   }
 }

@@ -154,6 +154,9 @@ void Lua_GameManager::Update() {
 }
 
 void Lua_GameManager::OnDestroy() {
+  // The last index write lands and the writer's thread ends here, with the engine: the facade's
+  // registry may keep this manager until the process's static objects go.
+  if (pipeline_) pipeline_->EndWrites();
   if (auto lua = LuaManager()) lua->Close();
   Log::Info("~GameManager was destroyed");
 }

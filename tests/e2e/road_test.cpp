@@ -116,6 +116,7 @@ TEST_F(Road, CrashedAtANamedPointTheNextLaunchCompletes) {
       {"during the extraction", "package-copy", 3, ""},
       {"a download written, not yet renamed", "body-written", packaged + 2, ""},
       {"a download renamed, the index not yet written", "file-complete", 2, ""},
+      {"an index snapshot in the writer's hands, not yet in place", "index-handed-in", 1, ""},
       {"in the middle of an index write", "replace-half", 2, "/files.txt"},
       {"after the index, before the stamp", "list-saved", 1, ""},
   };

@@ -66,7 +66,7 @@ TEST_F(IndexWriterTest, WritesInCallOrderAndSkipsOnlyTheSupersededTail) {
     writer.Replace(Path("files.txt"), "b");
     writer.Drain();
     EXPECT_EQ(writer.stats().skipped, 0u);
-    EXPECT_EQ(writer.stats().writes, 2u);
+    EXPECT_EQ(writer.stats().landed, 2u);
     EXPECT_EQ(ReadFile(Path("files.txt")), "b");
   }
   for (const auto& c : cases) {
@@ -99,7 +99,7 @@ TEST_F(IndexWriterTest, WritesInCallOrderAndSkipsOnlyTheSupersededTail) {
       auto stats = writer.stats();
       EXPECT_EQ(stats.handedIn, 1 + c.queued.size());
       EXPECT_EQ(stats.skipped, skipped);
-      EXPECT_EQ(stats.writes, c.written.size());
+      EXPECT_EQ(stats.landed, c.written.size());
       EXPECT_EQ(stats.failed, 0u);
       pl::Probe::Set({});
     }
@@ -129,7 +129,8 @@ TEST_F(IndexWriterTest, FailuresComeBackInOrderAndLaterWritesGoOn) {
   EXPECT_TRUE(results[2].ok);
   EXPECT_EQ(ReadFile(Path("versiontime.txt")), "7");
   EXPECT_EQ(writer.stats().failed, 1u);
-  EXPECT_EQ(writer.stats().bytes, 3u);
+  EXPECT_EQ(writer.stats().landed, 2u);
+  EXPECT_EQ(writer.stats().bytes, 2u);  // of the writes in place
   EXPECT_TRUE(writer.Idle());
 }
 

@@ -70,7 +70,7 @@ TEST_F(UpdateNetTest, TheIndexNeverNamesAFileBeforeItsRename) {
     ExpectWritableMatches(ServerList());
     EXPECT_EQ(ReadFile(fs::path(Writable()) / "files.txt"), ServerList());
     auto stats = host.pipeline->WriteStats();
-    EXPECT_EQ(stats.handedIn, stats.writes + stats.skipped);
+    EXPECT_EQ(stats.handedIn, stats.landed + stats.skipped);
     EXPECT_EQ(stats.failed, 0u);
   }
 }

@@ -22,7 +22,7 @@ namespace AppFramework {
 class HotUpdatePipeline {
  public:
   HotUpdatePipeline(UpdateHost& host, UpdateState& state) : host_(host), state_(state) {}
-  // Finishes the writes handed in (FinishWrites).
+  // Finishes the writes handed in and stops the writer (EndWrites).
   ~HotUpdatePipeline();
   HotUpdatePipeline(const HotUpdatePipeline&) = delete;
   HotUpdatePipeline& operator=(const HotUpdatePipeline&) = delete;
@@ -69,11 +69,15 @@ class HotUpdatePipeline {
   engine::Routine AwaitWrite(uint64_t ticket, bool* ok, std::string* error = nullptr);
   // Waits, a frame at a time, until every write handed in has ended and been reported.
   engine::Routine AwaitWrites();
-  // Blocks until every write handed in has ended, and reports them (shutdown, benchmarks).
+  // Blocks until every write handed in has ended, and reports them (benchmarks).
   void FinishWrites();
+  // FinishWrites, then the writer's thread is stopped: for the owner's end, while the engine still
+  // runs (an owner kept by a static registry would otherwise keep the thread past the engine).
+  void EndWrites();
   // Replaces persistFile with the text and waits for it (the scripts' call answers at once):
   // false (logged) when it cannot be written.
   bool WriteToVersionFile(const std::string& str);
+  // The writer's figures (the last one's after EndWrites).
   pipeline::IndexWriter::Stats WriteStats() const;
   bool IsDownOK(const std::string& file) const;
   // A worker-thread notification: "UpdateDownload" adds its parameter to downloadFiles.
@@ -134,6 +138,7 @@ class HotUpdatePipeline {
   // Callbacks held by other components check it, so none reaches a pipeline that is gone.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::unique_ptr<pipeline::IndexWriter> writer_;  // started with the first write
+  pipeline::IndexWriter::Stats ended_;              // the writer's figures once EndWrites stopped it
   struct AwaitedWrite {
     std::optional<bool> ok;
     std::string error;

@@ -44,6 +44,8 @@ void IndexWriter::DrainAll() {
   for (IndexWriter* w : Writers()) w->Drain();
 }
 
+size_t IndexWriter::Live() { return Writers().size(); }
+
 uint64_t IndexWriter::Replace(std::string path, std::string bytes, std::vector<const char*> donePoints) {
   std::lock_guard<std::mutex> lock(mutex_);
   const uint64_t id = next_++;
@@ -167,9 +169,12 @@ void IndexWriter::Work() {
       for (const char* point : job.donePoints) Probe::Hit(point, job.path);
     std::lock_guard<std::mutex> lock(mutex_);
     busy_ = false;
-    ++stats_.writes;
-    stats_.bytes += job.bytes.size();
-    if (!r.ok) ++stats_.failed;
+    if (r.ok) {
+      ++stats_.landed;
+      stats_.bytes += job.bytes.size();
+    } else {
+      ++stats_.failed;
+    }
     results_.emplace_back(std::move(r), job.begun);
     if (!underWay_.empty()) underWay_.pop_back();
     else if (owed_ > 0) --owed_;

@@ -42,11 +42,11 @@ struct WriteResult {
 class IndexWriter {
  public:
   struct Stats {
-    uint64_t handedIn = 0;  // replacements asked for
-    uint64_t writes = 0;    // replacements made (in place or failed)
+    uint64_t handedIn = 0;  // replacements asked for: landed + failed + skipped
+    uint64_t landed = 0;    // replacements in place
+    uint64_t failed = 0;    // replacements tried that could not be made
     uint64_t skipped = 0;   // superseded before they started
-    uint64_t failed = 0;
-    uint64_t bytes = 0;     // bytes of the replacements made
+    uint64_t bytes = 0;     // bytes of the replacements in place
   };
 
   IndexWriter();
@@ -73,6 +73,8 @@ class IndexWriter {
 
   // Main thread: Drain on every writer (a hook on the main thread sees their writes done).
   static void DrainAll();
+  // Main thread: writers not yet ended (each has its thread).
+  static size_t Live();
 
  private:
   struct Job {

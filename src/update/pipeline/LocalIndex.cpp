@@ -106,7 +106,10 @@ uint64_t HotUpdatePipeline::WriteToLocalFile() {
   for (const auto& r : state_.localResInfoDic) size += r.ResName.size() + r.ResMD5.size() + 2;
   text.reserve(size);
   for (const auto& r : state_.localResInfoDic) pipeline::AppendIndexRecord(text, r.ResName, r.ResMD5);
-  return SaveVersion(text, {pipeline::probe_point::IndexWritten});
+  uint64_t ticket = SaveVersion(text, {pipeline::probe_point::IndexWritten});
+  // A crash here leaves the snapshot in the writer's hands, queued or part written.
+  pipeline::Probe::CrashIfNamed(pipeline::probe_point::IndexHandedIn, state_.persistFile);
+  return ticket;
 }
 
 pipeline::IndexWriter& HotUpdatePipeline::Writer() {
@@ -114,7 +117,7 @@ pipeline::IndexWriter& HotUpdatePipeline::Writer() {
   return *writer_;
 }
 
-HotUpdatePipeline::~HotUpdatePipeline() { FinishWrites(); }
+HotUpdatePipeline::~HotUpdatePipeline() { EndWrites(); }
 
 uint64_t HotUpdatePipeline::SaveVersion(std::string bytes, std::vector<const char*> donePoints) {
   return Writer().Replace(state_.persistFile, std::move(bytes), std::move(donePoints));
@@ -165,8 +168,15 @@ void HotUpdatePipeline::FinishWrites() {
   CollectWrites(true);
 }
 
+void HotUpdatePipeline::EndWrites() {
+  FinishWrites();
+  if (!writer_) return;
+  ended_ = writer_->stats();
+  writer_.reset();
+}
+
 pipeline::IndexWriter::Stats HotUpdatePipeline::WriteStats() const {
-  return writer_ ? writer_->stats() : pipeline::IndexWriter::Stats{};
+  return writer_ ? writer_->stats() : ended_;
 }
 
 bool HotUpdatePipeline::WriteToVersionFile(const std::string& str) {

@@ -41,6 +41,7 @@ constexpr const char* BodyWritten = "body-written";           // a download is w
 constexpr const char* FileComplete = "file-complete";         // a file is in place, index not written yet
 constexpr const char* ReplaceHalf = "replace-half";           // half of a replacement's bytes are written
 constexpr const char* ReplaceWritten = "replace-written";     // a replacement is written, not yet renamed
+constexpr const char* IndexHandedIn = "index-handed-in";      // the run has handed a snapshot of the index to its writer (crash point only)
 constexpr const char* IndexWritten = "index-written";         // the download run has written the index
 constexpr const char* ListSaved = "list-saved";               // the server's list is saved, the stamp not yet
 }  // namespace probe_point
