@@ -111,9 +111,11 @@ class IndexReader {
   std::thread thread_;
 };
 
-ContentFiles WithNewFiles(ContentFiles files, int count) {
+// `count` new files in folders named with `folderChars` characters (long names make a large index).
+ContentFiles WithNewFiles(ContentFiles files, int count, size_t folderChars = 1) {
   for (int i = 0; i < count; ++i)
-    files["bundles/extra/e" + std::to_string(i) + "/data.bytes"] = "extra " + std::to_string(i) + std::string(i % 97, '+');
+    files["bundles/extra/" + std::string(folderChars, 'x') + "/e" + std::to_string(i) + "/data.bytes"] =
+        "extra " + std::to_string(i) + std::string(i % 97, '+');
   return files;
 }
 
@@ -123,18 +125,21 @@ struct WholeCase {
   const char* what;
   bool changes;  // the release also changes files of the package (their old records stay listed a while)
   int newFiles;
+  size_t folderChars;
+  bool paced;    // the index is large enough for its write rate to hold some writes back
 };
 
 TEST_F(UpdateNetTest, TheIndexOnDiskListsOnlyWholeFilesWhileItsWriterWorks) {
   const WholeCase cases[] = {
-      {"new files only (interval 10)", false, 150},
-      {"changed and new files (interval 10)", true, 150},
-      {"over a thousand files (interval 20)", false, 1010},
+      {"new files only (interval 10)", false, 150, 1, false},
+      {"changed and new files (interval 10)", true, 150, 1, false},
+      {"over a thousand files (interval 20)", false, 1010, 1, false},
+      {"over a thousand files, a 200 kB index: written at its rate", true, 1010, 150, true},
   };
   auto v1 = Pack("v1", 1001, BaseContent());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto v2 = Pack("v2", 1002, WithNewFiles(c.changes ? ChangedContent() : BaseContent(), c.newFiles));
+    auto v2 = Pack("v2", 1002, WithNewFiles(c.changes ? ChangedContent() : BaseContent(), c.newFiles, c.folderChars));
     FreshRow(v1, v2);
     const auto package = Md5s(PackageList(v1)), server = Md5s(ServerList());
     int toFetch = 0;
@@ -145,6 +150,7 @@ TEST_F(UpdateNetTest, TheIndexOnDiskListsOnlyWholeFilesWhileItsWriterWorks) {
     // From the stamp on the extraction is complete, and the index describes what is in place.
     ASSERT_TRUE(RunUntil([&] { return fs::exists(writable / "versiontime.txt"); }, 120));
     std::string fault, seen;
+    const double runStart = E().unscaledTime();
     {
       IndexReader reader(writable, package, server);
       bool ended = RunUntil(
@@ -164,11 +170,21 @@ TEST_F(UpdateNetTest, TheIndexOnDiskListsOnlyWholeFilesWhileItsWriterWorks) {
     EXPECT_EQ(ReadFile(writable / "files.txt"), ServerList());
     EXPECT_EQ(ReadFile(writable / "versiontime.txt"), "1002");
     // Handed in: the package's list and stamp, one snapshot every interval's files and after the
-    // last, then the server's list and stamp. Each landed, or was superseded before it started.
+    // last (a large index: fewer, as its write rate allows, the newest records in each), then the
+    // server's list and stamp. Each landed, or was superseded before it started.
     const int interval = Interval(toFetch);
     const uint64_t runWrites = static_cast<uint64_t>((toFetch + interval - 1) / interval);
     auto stats = host.pipeline->WriteStats();
-    EXPECT_EQ(stats.handedIn, runWrites + 4);
+    if (c.paced) {
+      EXPECT_LT(stats.handedIn, runWrites + 4);
+      // The run's snapshots took no more than the rate allows over the run, besides the last one.
+      const double seconds = E().unscaledTime() - runStart;
+      const double runBytes = static_cast<double>(stats.bytes - PackageList(v1).size() - 8 - ServerList().size());
+      EXPECT_LE(runBytes, seconds * AppFramework::HotUpdatePipeline::kIndexWriteRate + 2.0 * ServerList().size());
+      EXPECT_GE(stats.handedIn - 4, 3u);
+    } else {
+      EXPECT_EQ(stats.handedIn, runWrites + 4);
+    }
     EXPECT_EQ(stats.landed + stats.skipped, stats.handedIn);
     EXPECT_EQ(stats.failed, 0u);
     EXPECT_TRUE(log_.Contains("totalWriteCount:" + std::to_string(runWrites)));

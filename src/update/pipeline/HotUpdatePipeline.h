@@ -100,6 +100,11 @@ class HotUpdatePipeline {
   static constexpr uint64_t kListLimit = 32 * 1024 * 1024;    // "files.txt"
   // Most characters of a reply that one log line carries.
   static constexpr size_t kLogExcerpt = 200;
+  // Bytes per second of engine time the download run's index writes may take: a 1 MB index is
+  // written at most once a second, the snapshots its interval calls for meanwhile superseded by
+  // the next one written (a crash then costs about a second of finished files); a small index is
+  // written at every interval.
+  static constexpr double kIndexWriteRate = 1024 * 1024;
 
   // A list name as an address path: "/" kept, characters outside the path set percent-encoded.
   static std::string EscapePath(const std::string& name);
@@ -111,6 +116,10 @@ class HotUpdatePipeline {
   void CheckFinishedTransfers(DownloadRun& run);
   void ReportDownloadProgress(DownloadRun& run);
   bool TakeCompletions(DownloadRun& run);
+  // The index write the interval calls for, made now when the index's write rate allows it (or
+  // `now`), else owed: made by a later frame with the newest records (WriteOwedIndex).
+  void WriteIndexWhenDue(DownloadRun& run, bool now);
+  void WriteOwedIndex(DownloadRun& run, bool now);
   bool StartTransfers(DownloadRun& run);
   void AbortDownload(DownloadRun& run, const std::string& why);
   void SendDownloadProgress(const DownloadRun& run, long long done, double share);

@@ -2,7 +2,8 @@
 // files queued again with a raised try number. Each body streams into a temporary file beside its
 // target; a worker checks it (size and MD5 from the server's list in net mode), flushes it and
 // renames it into place, and only then does the file count as finished. The index is written by
-// the pipeline's writer thread from snapshots taken here.
+// the pipeline's writer thread from snapshots taken here, a large one no faster than
+// kIndexWriteRate allows.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -84,6 +85,8 @@ struct HotUpdatePipeline::DownloadRun {
   bool isNetErr = false;
   size_t fileIdx = 0;
   int totalWriteCount = 0;
+  bool indexOwed = false;   // an index write was called for and not yet made
+  double indexDueAt = 0;    // engine time from which the next one may be made
   std::vector<std::shared_ptr<InFlight>> requests;
   std::unique_ptr<pipeline::FileVerifier> verifier;
   uint64_t nextJob = 1;
@@ -108,9 +111,11 @@ engine::Routine HotUpdatePipeline::Download(std::vector<std::string> files, UrlF
     CheckFinishedTransfers(run);
     ReportDownloadProgress(run);               // 2.
     if (!TakeCompletions(run)) co_return;      // 3.
+    WriteOwedIndex(run, false);
     if (!StartTransfers(run)) co_return;       // 4.
     co_await engine::EndOfFrame();             // 5.
   }
+  WriteOwedIndex(run, true);
   // The run ends once its index writes are in place (or reported).
   engine::Routine writes = AwaitWrites();
   co_await std::move(writes);
@@ -222,8 +227,11 @@ bool HotUpdatePipeline::TakeCompletions(DownloadRun& run) {
         pipeline::Probe::Hit(pipeline::probe_point::FileComplete, f->name);
         bool write = (state_.writeTofileCount > 0 && d % static_cast<size_t>(state_.writeTofileCount) == 0) ||
                      d == run.files.size();
-        UpdateLocalResInfo(f->name, write);
-        if (write) ++run.totalWriteCount;
+        UpdateLocalResInfo(f->name, false);
+        if (write) {
+          ++run.totalWriteCount;
+          WriteIndexWhenDue(run, d == run.files.size());
+        }
       } else {
         pipeline::Probe::Hit(pipeline::probe_point::PackageCopy, f->name);
       }
@@ -269,6 +277,20 @@ bool HotUpdatePipeline::TakeCompletions(DownloadRun& run) {
     }
   }
   return true;
+}
+
+void HotUpdatePipeline::WriteIndexWhenDue(DownloadRun& run, bool now) {
+  run.indexOwed = true;
+  WriteOwedIndex(run, now);
+}
+
+void HotUpdatePipeline::WriteOwedIndex(DownloadRun& run, bool now) {
+  if (!run.indexOwed) return;
+  const double t = engine::Engine::Current().unscaledTime();
+  if (!now && t < run.indexDueAt) return;
+  WriteToLocalFile();
+  run.indexOwed = false;
+  run.indexDueAt = t + static_cast<double>(state_.localStrBuilder.size()) / kIndexWriteRate;
 }
 
 // 4. Starts, up to RequestSize transfers at once. False when the run ends here.
