@@ -13,6 +13,7 @@
 #include "services/Lua_NetworkManager.h"
 #include "update/pipeline/AtomicFile.h"
 #include "update/pipeline/FileList.h"
+#include "update/pipeline/FileVerifier.h"
 #include "update/pipeline/HotUpdatePipeline.h"
 #include "update/pipeline/Probe.h"
 
@@ -34,6 +35,16 @@ void LogRefusals(const pipeline::ParsedList& list, const std::string& which) {
 void Fill(ResInfoDic& dic, const pipeline::ParsedList& list) {
   dic.Clear();
   for (const auto& e : list.entries) dic.Set(ResInfo{e.name, e.md5, e.size});
+}
+
+// The index says which version a file was when it was listed; the file counts as done only while
+// its bytes still are that version (a file changed, cut short or emptied since is fetched again).
+bool StillInPlace(const std::string& path, const ResInfo& listed) {
+  int64_t size = 0;
+  std::string error;
+  auto md5 = pipeline::FileVerifier::Md5OfFile(path, &size, &error);
+  if (!md5) return false;
+  return pipeline::SameDigest(*md5, listed.ResMD5) && (listed.ResSize <= 0 || size == listed.ResSize);
 }
 }  // namespace
 
@@ -202,9 +213,10 @@ engine::Routine HotUpdatePipeline::CompareResInfoDics() {
       continue;
     }
     const ResInfo* local = state_.localResInfoDic.Find(net.ResName);
-    std::error_code ec;
-    if (local && local->ResMD5 == net.ResMD5 && std::filesystem::exists(Util::PersistDataPath() + net.ResName, ec))
-      continue;
+    if (local && local->ResMD5 == net.ResMD5) {
+      if (StillInPlace(Util::PersistDataPath() + net.ResName, net)) continue;
+      Log::Warning("listed but not in place, fetched again: " + net.ResName.substr(0, kLogExcerpt));
+    }
     downList.push_back(net.ResName);
     state_.downTotalSize += net.ResSize;
   }
