@@ -8,6 +8,8 @@ void RegisterUiComponents(lua_State* L) {
   Register_UILongPressButton(L);
   Register_LongPressEventTrigger(L);
   Register_UIPolygon(L);
+  Register_ScrollViews(L);
+  Register_TextEffects(L);
 }
 
 }  // namespace AppFramework

@@ -11,6 +11,8 @@ void Register_EventPenetrate(lua_State* L);
 void Register_UILongPressButton(lua_State* L);
 void Register_LongPressEventTrigger(lua_State* L);
 void Register_UIPolygon(lua_State* L);
+void Register_ScrollViews(lua_State* L);
+void Register_TextEffects(lua_State* L);
 void RegisterUiComponents(lua_State* L);
 
 }  // namespace AppFramework

@@ -39,6 +39,12 @@ class ForwardingTest : public testing_support::EngineTest {
     EXPECT_EQ(luab::LiveReferenceCount(), refsAtStart_) << "a script reference outlived the test";
   }
   lua_State* L() { return lua_->L(); }
+  // Makes value a script global (engine objects as their handles).
+  template <class T>
+  void SetGlobal(const char* name, const T& value) {
+    luab::Push(L(), value);
+    lua_setglobal(L(), name);
+  }
 
   // A box in screen pixels with an image, so the raycast finds it.
   Ptr<engine::GameObject> Box(const std::string& name, float x, float y, float w, float h) {

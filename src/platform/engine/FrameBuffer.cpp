@@ -1,6 +1,7 @@
 #include "platform/engine/FrameBuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 // stb's encoder, with internal linkage so other users of stb in the same program do not clash.
 #define STB_IMAGE_WRITE_STATIC
@@ -23,11 +24,18 @@ FrameBuffer::FrameBuffer(int width, int height)
 }
 
 void FrameBuffer::Clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  for (size_t i = 0; i + 3 < pixels_.size(); i += 4) {
-    pixels_[i] = r;
-    pixels_[i + 1] = g;
-    pixels_[i + 2] = b;
-    pixels_[i + 3] = a;
+  if (pixels_.empty()) return;
+  if (r == g && g == b && b == a) {
+    std::memset(pixels_.data(), r, pixels_.size());
+    return;
+  }
+  // One pixel, then the filled part copied onto the rest, doubling each time.
+  const uint8_t word[4] = {r, g, b, a};
+  std::memcpy(pixels_.data(), word, 4);
+  for (size_t done = 4; done < pixels_.size();) {
+    const size_t n = std::min(done, pixels_.size() - done);
+    std::memcpy(pixels_.data() + done, pixels_.data(), n);
+    done += n;
   }
 }
 

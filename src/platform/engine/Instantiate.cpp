@@ -1,5 +1,6 @@
 #include "platform/engine/Instantiate.h"
 
+#include <functional>
 #include <map>
 #include <typeinfo>
 #include <vector>
@@ -18,9 +19,28 @@ std::map<std::string, ComponentCopier::Copy>& Copiers() {
   return map;
 }
 
+// The copy under way: each original object's copy, and the fixes that need the whole tree.
+struct CopyScope {
+  std::map<const GameObject*, Ptr<GameObject>> copies;
+  std::vector<std::function<void()>> fixes;
+};
+CopyScope* g_scope = nullptr;
+
 void CopyGraphic(const Graphic& from, Graphic& to) {
   to.color = from.color;
   to.raycastTarget = from.raycastTarget;
+  to.set_material(from.material());
+}
+
+// A component reference into the copied tree: the same kind of component on the copy.
+template <class T>
+Ptr<T> CopiedComponent(const Ptr<T>& original) {
+  if (!original) return original;
+  auto go = original->gameObject();
+  auto copy = ComponentCopier::CopyOf(go);
+  if (!copy || copy.get() == go.get()) return original;
+  auto mapped = copy->template GetComponent<T>();
+  return mapped ? mapped : original;
 }
 
 // The engine's own components; registered on first use.
@@ -59,6 +79,10 @@ void RegisterBuiltinCopiers() {
     CopyGraphic(f, t);
     t.text = f.text;
     t.fontSize = f.fontSize;
+    t.alignment = f.alignment;
+    t.supportRichText = f.supportRichText;
+    t.wrap = f.wrap;
+    t.lineSpacing = f.lineSpacing;
   });
   ComponentCopier::Register<Button>([](const Button& f, Button& t) { t.interactable = f.interactable; });
   ComponentCopier::Register<Toggle>([](const Toggle& f, Toggle& t) {
@@ -70,6 +94,22 @@ void RegisterBuiltinCopiers() {
     t.minValue = f.minValue;
     t.maxValue = f.maxValue;
     t.set_value(f.value());
+    t.fillRectPath = f.fillRectPath;
+    Ptr<RectTransform> fill = f.fillRect;
+    Ptr<Slider> to = t.Self<Slider>();
+    ComponentCopier::AfterTree([fill, to] {
+      if (to) to->fillRect = CopiedComponent(fill);
+    });
+  });
+  ComponentCopier::Register<ScrollRect>([](const ScrollRect& f, ScrollRect& t) {
+    t.horizontal = f.horizontal;
+    t.vertical = f.vertical;
+    t.scrollSensitivity = f.scrollSensitivity;
+    Ptr<GameObject> content = f.content;
+    Ptr<ScrollRect> to = t.Self<ScrollRect>();
+    ComponentCopier::AfterTree([content, to] {
+      if (to) to->content = ComponentCopier::CopyOf(content);
+    });
   });
   ComponentCopier::Register<InputField>([](const InputField& f, InputField& t) {
     t.interactable = f.interactable;
@@ -109,6 +149,7 @@ Ptr<GameObject> CopyTree(const Node& node, const Ptr<GameObject>& parent) {
   const GameObject& from = *node.go;
   auto to = GameObject::Create(from.name(), parent);
   to->SetActive(false);
+  if (g_scope) g_scope->copies[&from] = to;
   to->localPosition = from.localPosition;
   to->localScale = from.localScale;
   to->localEulerAngles = from.localEulerAngles;
@@ -136,9 +177,33 @@ const ComponentCopier::Copy* ComponentCopier::Find(const Component& c) {
   return it == Copiers().end() ? nullptr : &it->second;
 }
 
+Ptr<GameObject> ComponentCopier::CopyOf(const Ptr<GameObject>& original) {
+  if (!g_scope || !original) return original;
+  auto it = g_scope->copies.find(original.get());
+  return it == g_scope->copies.end() ? original : it->second;
+}
+
+void ComponentCopier::AfterTree(std::function<void()> fn) {
+  if (g_scope) g_scope->fixes.push_back(std::move(fn));
+  else fn();
+}
+
 Ptr<GameObject> Instantiate(const Ptr<GameObject>& original, const Ptr<GameObject>& parent) {
   if (!original) return {};
-  auto copy = CopyTree(Snapshot(*original), parent);
+  Ptr<GameObject> copy;
+  {
+    CopyScope scope;
+    struct Enter {
+      CopyScope* outer;
+      explicit Enter(CopyScope* s) : outer(g_scope) { g_scope = s; }
+      ~Enter() { g_scope = outer; }
+    } enter(&scope);
+    copy = CopyTree(Snapshot(*original), parent);
+    for (size_t i = 0; i < scope.fixes.size(); ++i) {
+      auto fix = std::move(scope.fixes[i]);
+      fix();
+    }
+  }
   if (original->activeSelf()) copy->SetActive(true);
   return copy;
 }

@@ -1,5 +1,7 @@
 // Copies of scene objects: the object and its children with their names, flags, placement and the
 // components the engine knows how to copy (their settings, not their listeners or script state).
+// References to objects of the copied tree (a slider's fill, a scroll view's content) point into
+// the copy.
 // A component type without a copier is left out of the copy, with a warning naming it. The copy is
 // built inactive and its components are created (Awake, OnEnable) once the whole tree is there.
 #pragma once
@@ -25,6 +27,14 @@ class ComponentCopier {
   }
   static void Add(const std::string& typeName, Copy fn);
   static const Copy* Find(const Component& c);
+
+  // For references to objects: inside a copy, the copy of an object of the copied tree (other
+  // objects, and everything outside a copy, map to themselves). Only complete once the whole tree
+  // is there, so copiers read it in a fix queued with AfterTree.
+  static Ptr<GameObject> CopyOf(const Ptr<GameObject>& original);
+  // Runs fn once the whole tree is copied, before the copy's components are created; outside a
+  // copy, at once.
+  static void AfterTree(std::function<void()> fn);
 };
 
 // A copy of original under parent (a root when parent is empty); empty when original is not alive.

@@ -1,6 +1,10 @@
 // The rasterizer against hand-computed pixels, and the canvas renderer's order and rebuilds.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "../ui/UiScene.h"
 #include "platform/engine/FrameBuffer.h"
 #include "platform/engine/ui/CanvasRenderer.h"
@@ -74,6 +78,105 @@ TEST(Rasterizer, VertexColoursInterpolateAndDegenerateOrHugeTrianglesAreSafe) {
                                    {4, 4, {9, 9, 9, 255}, {}}, nullptr);
   engine::Rasterizer::DrawTriangle(big, {-1e9f, -1e9f, {}, {}}, {1e9f, -1e9f, {}, {}}, {0, 1e9f, {}, {}}, nullptr);
   EXPECT_EQ(At(big, 1, 1), (Color32{255, 255, 255, 255}));
+}
+
+// The same drawing done each way the rasterizer knows; the plain pixel-by-pixel way defines the
+// result, the quick ways must match it byte for byte.
+void ExpectSameByEveryMethod(const FrameBuffer& background, const std::vector<ScreenVertex>& v,
+                             const std::vector<int>& indices, const engine::Texture2D* t, const std::string& what) {
+  using engine::Rasterizer::Method;
+  FrameBuffer want = background;
+  engine::Rasterizer::DrawMesh(want, v, indices, t, Method::Pixels);
+  for (Method m : {Method::Fastest, Method::Rows}) {
+    FrameBuffer got = background;
+    engine::Rasterizer::DrawMesh(got, v, indices, t, m);
+    int differing = 0;
+    for (size_t i = 0; i < got.pixels().size(); ++i) differing += got.pixels()[i] != want.pixels()[i];
+    EXPECT_EQ(differing, 0) << what << " method " << static_cast<int>(m);
+  }
+}
+
+// A background where no two neighbouring bytes agree, so a blend or a missed pixel shows.
+FrameBuffer Noise(int w, int h) {
+  FrameBuffer fb(w, h);
+  uint32_t x = 12345;
+  for (auto& p : fb.pixels()) {
+    x = x * 1103515245u + 12345u;
+    p = static_cast<uint8_t>(x >> 16);
+  }
+  return fb;
+}
+
+TEST(Rasterizer, QuickWaysMatchThePixelByPixelWay) {
+  auto checker = engine::MakeTexture(3, 5, {0, 0, 0, 255});
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 3; ++x)
+      engine::SetTexel(*checker, x, y, {static_cast<uint8_t>(80 * x), static_cast<uint8_t>(50 * y), 200,
+                                        static_cast<uint8_t>((x + y) % 2 ? 255 : 100)});
+  auto white = engine::MakeTexture(1, 1, {255, 255, 255, 255});
+  const engine::Texture2D* textures[] = {nullptr, white.get(), checker.get()};
+  const Color32 colours[] = {{200, 30, 90, 255}, {200, 30, 90, 128}, {10, 250, 0, 1}, {255, 255, 255, 0}};
+  // Rectangles: whole, half and quarter pixels, fractions that floats cannot hold, slivers,
+  // partly or wholly outside the buffer, and bigger than it.
+  const struct { float x0, y0, x1, y1; } rects[] = {
+      {2, 1, 5, 4},        {0, 0, 40, 30},       {3.5f, 2.5f, 9.5f, 7.5f}, {1.25f, 0.75f, 6.75f, 3.25f},
+      {0.3f, 1.7f, 12.1f, 9.9f}, {4, 4, 4.5f, 9},   {7, 3, 8, 3.4f},          {-5, -3, 6, 5},
+      {35.5f, 25.5f, 50, 40}, {-100, -100, 140, 130}, {41, 2, 45, 6},         {10, 20, 2.5f, 6},
+  };
+  const std::vector<std::vector<int>> orders = {{0, 1, 2, 2, 3, 0}, {0, 1, 3, 1, 2, 3}, {0, 2, 1, 0, 3, 2}};
+  const FrameBuffer background = Noise(40, 30);
+  for (const auto& r : rects)
+    for (const Color32& c : colours)
+      for (const auto* t : textures)
+        for (size_t o = 0; o < orders.size(); ++o) {
+          std::vector<ScreenVertex> v{{r.x0, r.y0, c, {0, 0}}, {r.x0, r.y1, c, {0, 1}},
+                                      {r.x1, r.y1, c, {1, 1}}, {r.x1, r.y0, c, {1, 0}}};
+          const std::string what = std::to_string(r.x0) + "," + std::to_string(r.y0) + " " + std::to_string(r.x1) +
+                                   "," + std::to_string(r.y1) + " alpha " + std::to_string(c.a) + " order " +
+                                   std::to_string(o) + (t ? " textured" : "");
+          ExpectSameByEveryMethod(background, v, orders[o], t, what);
+          v[2].color = {0, 0, 255, 200};  // no longer one colour
+          ExpectSameByEveryMethod(background, v, orders[o], t, what + " shaded");
+        }
+  // Two triangles that share a side rather than a diagonal overlap; a quad that is not
+  // axis-aligned; loose triangles, thin, large and far out.
+  const Color32 c{90, 160, 20, 140};
+  const std::vector<std::vector<ScreenVertex>> meshes = {
+      {{2, 2, c, {}}, {2, 20, c, {}}, {30, 20, c, {}}, {30, 2, c, {}}, {2, 2, c, {}}, {2, 20, c, {}}},
+      {{5, 1, c, {}}, {1, 12, c, {}}, {15, 25, c, {}}, {30, 10, c, {}}},
+      {{0.5f, 0.5f, c, {0, 0}}, {39.5f, 1.5f, c, {1, 0}}, {20.25f, 29.75f, c, {0.5f, 1}}},
+      {{3.1f, 0.2f, c, {}}, {3.3f, 29.9f, c, {}}, {3.9f, 15.0f, c, {}}},
+      {{-3000.7f, -10, c, {}}, {3000.3f, 5.5f, c, {}}, {17, 4000, c, {}}},
+      {{1e-7f, 1e-7f, c, {}}, {37.000001f, 2e-7f, c, {}}, {3e-7f, 28.99999f, c, {}}},
+  };
+  const std::vector<std::vector<int>> meshIndices = {{0, 1, 2, 3, 4, 5}, {0, 1, 2, 2, 3, 0}, {0, 1, 2},
+                                                     {0, 1, 2},          {0, 1, 2},          {0, 1, 2}};
+  for (size_t i = 0; i < meshes.size(); ++i)
+    for (const auto* t : textures)
+      ExpectSameByEveryMethod(background, meshes[i], meshIndices[i], t, "mesh " + std::to_string(i));
+}
+
+TEST(Rasterizer, BlendedFillsMatchThePixelByPixelWayForEveryAlphaAndBackground) {
+  // One row holding every byte value under a rectangle of each alpha and a few colours.
+  FrameBuffer background(256, 1);
+  for (int x = 0; x < 256; ++x)
+    for (int k = 0; k < 4; ++k) background.pixels()[static_cast<size_t>(x) * 4 + k] = static_cast<uint8_t>(x + 85 * k);
+  for (int a = 0; a < 256; ++a)
+    for (Color32 c : {Color32{0, 0, 0, 0}, Color32{255, 255, 255, 0}, Color32{17, 128, 254, 0}}) {
+      c.a = static_cast<uint8_t>(a);
+      std::vector<ScreenVertex> v{{0, 0, c, {}}, {0, 1, c, {}}, {256, 1, c, {}}, {256, 0, c, {}}};
+      ExpectSameByEveryMethod(background, v, {0, 1, 2, 2, 3, 0}, nullptr, "alpha " + std::to_string(a));
+    }
+}
+
+TEST(FrameBuffer, ClearFillsEveryPixelWithTheColour) {
+  for (auto [w, h] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{3, 7}, std::pair{64, 33}})
+    for (Color32 c : {Color32{0, 0, 0, 255}, Color32{9, 9, 9, 9}, Color32{1, 2, 3, 4}}) {
+      FrameBuffer fb = Noise(w, h);
+      fb.Clear(c.r, c.g, c.b, c.a);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_EQ(At(fb, x, y), c) << w << "x" << h << " " << x << "," << y;
+    }
 }
 
 class CanvasDraw : public testing_support::EngineTest {

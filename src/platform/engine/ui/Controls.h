@@ -81,12 +81,18 @@ class ScrollRect : public Component,
   bool dragging() const { return dragging_; }
   void OnDestroy() override { onValueChanged.RemoveAllListeners(); }
 
+  // A disabled view ignores the drags passed on to it by other components; the end of a drag
+  // always ends its dragging.
   void OnInitializePotentialDrag(PointerEventData&) override {}
-  void OnBeginDrag(PointerEventData&) override { dragging_ = true; }
-  void OnDrag(PointerEventData& e) override { MoveContent(e.delta); }
+  void OnBeginDrag(PointerEventData&) override {
+    if (isActiveAndEnabled()) dragging_ = true;
+  }
+  void OnDrag(PointerEventData& e) override {
+    if (isActiveAndEnabled()) MoveContent(e.delta);
+  }
   void OnEndDrag(PointerEventData&) override { dragging_ = false; }
   void OnScroll(PointerEventData& e) override {
-    MoveContent({e.scrollDelta.x * scrollSensitivity, -e.scrollDelta.y * scrollSensitivity});
+    if (isActiveAndEnabled()) MoveContent({e.scrollDelta.x * scrollSensitivity, -e.scrollDelta.y * scrollSensitivity});
   }
 
  private:

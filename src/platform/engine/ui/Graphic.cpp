@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Font.h"
 #include "platform/engine/ui/RectLayout.h"
@@ -50,7 +51,15 @@ Rect Graphic::GetPixelAdjustedRect() const {
   return {-screen.width * p.x, -screen.height * p.y, screen.width, screen.height};
 }
 
+void Graphic::SetVerticesDirty() {
+  verticesDirty_ = true;
+  // A callback may register another: walk a copy.
+  const auto callbacks = dirtyVerticesCallbacks_;
+  for (auto& fn : callbacks) fn();
+}
+
 void Graphic::Rebuild(const Rect& rect) {
+  if (ContentChanged()) SetVerticesDirty();
   mesh_.Clear();
   OnPopulateMesh(mesh_, rect);
   if (gameObject())
@@ -116,6 +125,10 @@ TextGenerationSettings Text::GetGenerationSettings() const {
   s.richText = supportRichText;
   s.wrap = wrap;
   s.lineSpacing = lineSpacing;
+  // The engine's iOS and macOS builds make no vertices for rich-text tags.
+  Engine* engine = Engine::TryCurrent();
+  const int platform = engine ? engine->device().platform : platform_code::Android;
+  s.markupVertices = platform != platform_code::IPhonePlayer && platform != platform_code::OSXEditor;
   return s;
 }
 

@@ -22,12 +22,21 @@ struct ScreenVertex {
   Vec2 uv{};
 };
 
+// How the covered pixels are found. Every method gives the same pixels; the default takes the
+// quickest way for each triangle, the others are there so tests can hold the quick ways to the
+// plain one.
+enum class Method {
+  Fastest,  // one-colour untextured rectangles filled whole, other triangles row by row
+  Rows,     // each triangle row by row: each row's covered run found first, then filled
+  Pixels,   // each pixel of a triangle's box tested on its own
+};
+
 // Draws one triangle; a missing texture counts as white.
 void DrawTriangle(FrameBuffer& fb, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
-                  const Texture2D* texture);
-// Draws the triangles of `indices` over `verts`; indices out of range skip their triangle.
+                  const Texture2D* texture, Method method = Method::Fastest);
+// Draws the triangles of `indices` over `verts` in order; indices out of range skip their triangle.
 void DrawMesh(FrameBuffer& fb, const std::vector<ScreenVertex>& verts, const std::vector<int>& indices,
-              const Texture2D* texture);
+              const Texture2D* texture, Method method = Method::Fastest);
 
 }  // namespace Rasterizer
 

@@ -160,6 +160,7 @@ bool TextGenerator::Populate(const std::string& text, const Rect& rect, const Te
     const float baseline = lineTop - ascent;
     for (size_t i = from; i < to; ++i) {
       chars_[i] = {{pen, lineTop}, advance[i]};
+      if (markup[i] && !st.markupVertices) continue;
       UIVertex q[4];
       for (auto& v : q) v.color = colors[i];
       if (markup[i] || cps[i] == '\n' || !font_->Glyph(size, cps[i]).drawn) {

@@ -1,6 +1,7 @@
 // Lays out a text in a rect: one quad of four vertices per character of the text (markup and
-// blanks give empty quads, so vertex 4 i always belongs to character i), the characters' cursor
-// positions and the lines. Rich text: <color=#RRGGBB[AA]> or <color=name> ... </color> tints the
+// blanks give empty quads, so vertex 4 i belongs to character i), the characters' cursor positions
+// and the lines. With `markupVertices` off (the engine's iOS and macOS builds), markup characters
+// give no quad, so the vertices count only the shown characters. Rich text: <color=#RRGGBB[AA]> or <color=name> ... </color> tints the
 // characters between the tags. Lines break at line feeds and, when wrapping, before the word that
 // would cross the rect's right edge.
 #pragma once
@@ -26,6 +27,7 @@ struct TextGenerationSettings {
   bool richText = true;
   bool wrap = true;
   float lineSpacing = 1;
+  bool markupVertices = true;
 };
 
 struct UICharInfo {

@@ -33,6 +33,8 @@ class Canvas : public Component {
   std::string TypeName() const override { return "Canvas"; }
   int sortingOrder = 0;
   bool overrideSorting = false;
+  // Screen pixels per canvas unit; the layout here places canvases at 1, effects may read others.
+  float scaleFactor = 1;
   // Screen points reach the canvas through this camera's viewport; none: the whole screen.
   Ptr<Camera> worldCamera;
 };
@@ -82,7 +84,11 @@ class Graphic : public Component {
   // override it.
   virtual Ptr<Texture2D> mainTexture() const;
 
-  void SetVerticesDirty() { verticesDirty_ = true; }
+  // Marks the mesh for a rebuild and runs the vertices-dirty callbacks. A content change that a
+  // rebuild finds (ContentChanged: a field written directly) counts as a marking too.
+  virtual void SetVerticesDirty();
+  void RegisterDirtyVerticesCallback(std::function<void()> fn) { dirtyVerticesCallbacks_.push_back(std::move(fn)); }
+  void UnregisterDirtyVerticesCallbacks() { dirtyVerticesCallbacks_.clear(); }
   void SetMaterialDirty() { materialDirty_ = true; }
   void SetAllDirty() {
     SetVerticesDirty();
@@ -117,6 +123,7 @@ class Graphic : public Component {
 
  private:
   Ptr<Material> material_;
+  std::vector<std::function<void()>> dirtyVerticesCallbacks_;
   VertexHelper mesh_;
   Rect builtRect_{};
   Color builtColor_{};
