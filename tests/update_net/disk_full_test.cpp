@@ -18,12 +18,6 @@ namespace pl = AppFramework::pipeline;
 namespace disk = engine::disk;
 using testing_support::ReadFile;
 
-std::map<std::string, std::string> Md5ByName(const std::string& list) {
-  std::map<std::string, std::string> out;
-  for (auto& e : pl::ReadFileList(list, pl::ListKind::Server).entries) out[e.name] = e.md5;
-  return out;
-}
-
 enum class FillsAt {
   PackageCopy,     // while the package is copied (the limit set before the launch)
   FirstArrival,    // once half of the big file has arrived

@@ -18,12 +18,6 @@ namespace pl = AppFramework::pipeline;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-std::map<std::string, std::string> Md5ByName(const std::string& list) {
-  std::map<std::string, std::string> out;
-  for (auto& e : pl::ReadFileList(list, pl::ListKind::Server).entries) out[e.name] = e.md5;
-  return out;
-}
-
 // The index as the updater writes it: one "name|MD5" line per record, in order.
 struct Index {
   std::vector<std::pair<std::string, std::string>> lines;
