@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/lua/Binder.h"
+#include "services/Extensions.h"
 #include "services/ByteBuffer.h"
 #include "services/Lua_NetworkManager.h"
 #include "services/TextBuilder.h"
@@ -81,6 +82,7 @@ void Register_Lua_NetworkManager(lua_State* L) {
       .Property<&TextBuilder::Length>("Length");
   Register_SocketEvent(L);  // the objects CreateSocket returns and OnSocketMsg receives
   Register_ByteBuffer(L);   // the payloads the scripts build for them
+  Register_Extensions(L);   // Ext.* (the websocket client's among them) and PlayerPrefsX
   luab::Class<Lua_NetworkManager>(L, "AppFramework.Lua_NetworkManager")
       .Method<&CreateSocketScript>("CreateSocket")
       .Property<&GetOnSocketMsg, &SetOnSocketMsg>("OnSocketMsg")

@@ -1,9 +1,12 @@
 #include "ui/SmallComponents.h"
 
+#include <charconv>
 #include <cmath>
 #include <memory>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Renderer.h"
 #include "platform/engine/ui/RectLayout.h"
 
 namespace AppFramework {
@@ -15,6 +18,18 @@ void Rotate::Start() {
 void Rotate::Update() {
   angle.y += static_cast<float>(engine::Engine::Current().deltaTime()) * 100.f;
   if (gameObject()) gameObject()->localEulerAngles = angle;
+}
+
+void AnimatorEvent::Awake() {
+  OnMessageMethod("OnAniEvent", [this](const std::string& arg) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
+    if (ec != std::errc() || end != arg.data() + arg.size()) {
+      engine::Log::Warning("AnimatorEvent: not an integer: " + arg);
+      return;
+    }
+    OnAniEvent(value);
+  });
 }
 
 void BGScaler::Awake() {
@@ -84,7 +99,11 @@ void Parallax::Update() {
 }
 
 void UIDepth::Start() {
-  if (!isUI || !gameObject()) return;
+  if (!gameObject()) return;
+  if (!isUI) {
+    for (auto& r : gameObject()->GetComponentsInChildren<engine::Renderer>(true)) r->sortingOrder = order;
+    return;
+  }
   auto canvas = GetComponent<engine::Canvas>();
   if (!canvas) canvas = gameObject()->AddComponent<engine::Canvas>();
   canvas->overrideSorting = true;

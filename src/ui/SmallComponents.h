@@ -19,11 +19,12 @@ class Rotate : public engine::Component {
   void Update() override;
 };
 
-// Relays an animation event's integer to `onEvent`.
+// Relays an animation event's integer to `onEvent`; the clip's events reach OnAniEvent by name.
 class AnimatorEvent : public engine::Component {
  public:
   std::string TypeName() const override { return "AnimatorEvent"; }
   std::function<void(int)> onEvent;
+  void Awake() override;
   void OnAniEvent(int value) {
     if (onEvent) onEvent(value);
   }
@@ -77,7 +78,7 @@ class Parallax : public engine::Component {
 };
 
 // At its first frame, with `isUI`: the canvas on its object (added when missing) overrides the
-// sorting with `order`. The engine draws no other renderers, so without `isUI` there is nothing to set.
+// sorting with `order`; without it, every renderer on the object and below it gets `order`.
 class UIDepth : public engine::Component {
  public:
   std::string TypeName() const override { return "UIDepth"; }

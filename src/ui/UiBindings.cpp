@@ -10,6 +10,8 @@ void RegisterUiComponents(lua_State* L) {
   Register_UIPolygon(L);
   Register_ScrollViews(L);
   Register_TextEffects(L);
+  Register_DoTWeenHelper(L);
+  Register_MovieText(L);
 }
 
 }  // namespace AppFramework

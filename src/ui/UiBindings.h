@@ -13,6 +13,8 @@ void Register_LongPressEventTrigger(lua_State* L);
 void Register_UIPolygon(lua_State* L);
 void Register_ScrollViews(lua_State* L);
 void Register_TextEffects(lua_State* L);
+void Register_DoTWeenHelper(lua_State* L);
+void Register_MovieText(lua_State* L);
 void RegisterUiComponents(lua_State* L);
 
 }  // namespace AppFramework

@@ -7,5 +7,7 @@
 namespace luab {
 
 void RegisterEngineClasses(lua_State* L);
+// Tweens, colours, the animation controller and the skeletal-animation classes (with the above).
+void RegisterAnimationClasses(lua_State* L);
 
 }  // namespace luab

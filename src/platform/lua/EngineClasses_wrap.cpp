@@ -294,6 +294,7 @@ void RegisterEngineClasses(lua_State* L) {
   RegisterObjects(L);
   RegisterWidgets(L);
   RegisterEventSystem(L);
+  RegisterAnimationClasses(L);
 }
 
 }  // namespace luab

@@ -162,6 +162,7 @@ struct WebSocket::Impl {
   std::mutex m;  // guards handlers, state changes seen by waiters
   std::condition_variable changed;
   Handlers handlers;
+  std::vector<Handlers> listeners;
   std::atomic<State> state{State::Closed};
 
   // I/O thread only.
@@ -187,12 +188,14 @@ struct WebSocket::Impl {
   }
   template <class F>
   void Raise(F pick) {
-    std::function<void()> call;
+    std::vector<std::function<void()>> calls;
     {
       std::lock_guard<std::mutex> lock(m);
-      call = pick(handlers);
+      if (auto call = pick(handlers)) calls.push_back(std::move(call));
+      for (auto& l : listeners)
+        if (auto call = pick(l)) calls.push_back(std::move(call));
     }
-    if (call) call();
+    for (auto& call : calls) call();
   }
   void RaiseOpened() {
     Raise([](Handlers& h) -> std::function<void()> { return h.opened ? h.opened : nullptr; });
@@ -337,6 +340,10 @@ WebSocket::WebSocket(std::string url, std::vector<std::string> protocols)
 WebSocket::~WebSocket() {
   auto impl = impl_;
   SetHandlers({});  // a client going away raises nothing more
+  {
+    std::lock_guard<std::mutex> lock(impl->m);
+    impl->listeners.clear();
+  }
   asio::post(impl->io, [raw = impl.get()] {
     if (raw->link) raw->link->Drop();
     raw->resolver.cancel();
@@ -350,6 +357,11 @@ WebSocket::~WebSocket() {
 void WebSocket::SetHandlers(Handlers handlers) {
   std::lock_guard<std::mutex> lock(impl_->m);
   impl_->handlers = std::move(handlers);
+}
+
+void WebSocket::AddListeners(Handlers listeners) {
+  std::lock_guard<std::mutex> lock(impl_->m);
+  impl_->listeners.push_back(std::move(listeners));
 }
 
 void WebSocket::TrustCertificate(const std::string& pem) {

@@ -37,6 +37,8 @@ class WebSocket : public std::enable_shared_from_this<WebSocket> {
 
   // Before connecting. Handlers run on the I/O thread.
   void SetHandlers(Handlers handlers);
+  // More handlers, raised after those of SetHandlers (also on the I/O thread), until the client goes away.
+  void AddListeners(Handlers listeners);
   // A PEM certificate accepted as a trust anchor for wss:// (besides the system's).
   void TrustCertificate(const std::string& pem);
 
