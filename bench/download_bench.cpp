@@ -1,14 +1,25 @@
-// The update's download run in net mode against a real HTTP server, on the engine's real clock at
-// the settings' frame rate: every file is streamed to a temporary file, checked (size and MD5) off
-// the main thread and renamed into place. bench/download_bench.sh serves the files with nginx and
-// compares with curl; run alone it needs:
-//   DOWNLOAD_BENCH_BASE  base address, e.g. http://127.0.0.1:8080/  (files under android/v12/r7/)
-//   DOWNLOAD_BENCH_TREE  the served folder, holding <set>.list ("name|md5|size" lines) per file set
-// Benchmarks: BM_Download/large (200 x 1 MB) and BM_Download/small (2,000 x 4 KB), one run each.
-// Counters: files_per_second, bytes_per_second, frames, peak_rss_mb (whole process) and
-// rss_growth_mb (peak minus the resident size before the run).
+// The update's download run and package extraction on the engine's real clock at the settings'
+// frame rate: every file is streamed to a temporary file, checked (size and MD5) off the main
+// thread and renamed into place. bench/download_bench.sh serves the files with nginx (through a
+// link-emulating relay for the network figures) and compares with curl and unzip; run alone the
+// benchmarks read:
+//   DOWNLOAD_BENCH_BASE     base address, e.g. http://127.0.0.1:8080/  (files under android/v12/r7/)
+//   DOWNLOAD_BENCH_TREE     the served folder, holding <set>.list ("name|md5|size" lines) per file set
+//   DOWNLOAD_BENCH_PACKAGE  BM_Scale: the package (a zip with assets/files.txt, assets/versiontime.txt
+//                           and the files under assets/)
+//   DOWNLOAD_BENCH_SET      BM_Scale: the file set of the package (its <set>.list is the package's
+//                           list; the same files are served under android/v12/r7/)
+// Benchmarks, one run each:
+//   BM_Download/large, BM_Download/small  the net-mode run over that set's list
+//   BM_Scale         the package extracted into an empty writable folder, then every file updated
+//                    from the server with the package's list as the local index
+// Counters: seconds of each phase, files_per_second, frames, longest_frame_ms and mean_frame_ms
+// (the main thread's work in a frame), index_bytes and index_writes (the local index as written,
+// each write's size), io_write_bytes (every byte the process handed to write calls), peak_rss_mb
+// (whole process) and rss_growth_mb (peak minus the resident size before the run).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,12 +27,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/AppFacade.h"
 #include "framework/GameSettingsAsset.h"
+#include "platform/engine/Device.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Log.h"
@@ -29,12 +44,15 @@
 #include "update/pipeline/FileList.h"
 #include "update/pipeline/FileVerifier.h"
 #include "update/pipeline/HotUpdatePipeline.h"
+#include "update/pipeline/Probe.h"
 #include "update/pipeline/UpdateState.h"
 
 namespace fs = std::filesystem;
 using namespace AppFramework;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
@@ -61,105 +79,261 @@ double PeakMb() {
   return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-// The stages' host for a bare download run: messages and reports go nowhere.
+// Bytes this process has handed to write calls so far ("wchar" of /proc/self/io).
+double WrittenBytes() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  double value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  return 0;
+}
+
+// The stages' host for a bare run: messages and reports go nowhere.
 class BenchHost : public engine::Component, public QuietUpdateHost {
  public:
   BenchHost() : QuietUpdateHost(this) {}
-  void Update() override {
-    if (run && run.IsDone()) engine::Engine::Current().Quit();
-  }
-  engine::Coroutine run;
 };
 
-void BM_Download(benchmark::State& state, const std::string& set) {
-  const std::string base = Env("DOWNLOAD_BENCH_BASE");
-  const fs::path tree = Env("DOWNLOAD_BENCH_TREE");
-  if (base.empty() || tree.empty()) {
-    state.SkipWithError("set DOWNLOAD_BENCH_BASE and DOWNLOAD_BENCH_TREE (bench/download_bench.sh does)");
-    return;
-  }
-  auto list = pipeline::ReadFileList(ReadAll(tree / (set + ".list")), pipeline::ListKind::Server);
-  if (list.entries.empty()) {
-    state.SkipWithError(("no entries in " + (tree / (set + ".list")).string()).c_str());
-    return;
-  }
-  int64_t totalBytes = 0;
-  for (auto& e : list.entries) totalBytes += e.size;
+// What the pipeline's named points tell: the local index's writes and when the stamp was saved.
+struct Watch {
+  std::string indexPath;
+  double indexBytes = 0;
+  long long indexWrites = 0;
+  std::optional<Clock::time_point> stampSaved;
 
-  for (auto _ : state) {
-    state.PauseTiming();
+  void Install() {
+    pipeline::Probe::Set([this](std::string_view point, std::string_view detail) {
+      if (point == pipeline::probe_point::IndexWritten && detail == indexPath) {
+        struct stat st {};
+        if (::stat(indexPath.c_str(), &st) == 0) indexBytes += static_cast<double>(st.st_size);
+        ++indexWrites;
+      } else if (point == pipeline::probe_point::StampSaved) {
+        stampSaved = Clock::now();
+      }
+    });
+  }
+  ~Watch() { pipeline::Probe::Set({}); }
+};
+
+// One engine on the real clock over a fresh folder, with the settings an update on Android reads.
+struct Bench {
+  fs::path dir;
+  std::unique_ptr<engine::Engine> engine;
+  BenchHost* host = nullptr;
+  UpdateState run;
+  std::unique_ptr<HotUpdatePipeline> pipeline;
+  int frameRate = 0;
+
+  explicit Bench(const std::string& packagePath) {
     std::string tmpl = (fs::temp_directory_path() / "downloadbench-XXXXXX").string();
-    fs::path dir = mkdtemp(tmpl.data());
+    dir = mkdtemp(tmpl.data());
     engine::EngineOptions o;
     o.manualClock = false;
     o.builtinDir = std::string(CLIENT_SOURCE_DIR) + "/content/builtin";
     o.device.persistentDataPath = (dir / "persistent").string();
     o.settingsFile = (dir / "prefs.json").string();
-    double rssBefore = 0, seconds = 0;
-    long long frames = 0;
-    int frameRate = 0, requestSize = 0;
+    if (!packagePath.empty()) {
+      o.device.platform = engine::platform_code::Android;
+      o.device.isMobilePlatform = true;
+      o.device.isEditor = false;
+      o.device.dataPath = packagePath;
+      o.device.streamingAssetsPath = "jar:file://" + packagePath + "!/assets";
+    }
+    engine = std::make_unique<engine::Engine>(o);
+    engine::Log::SetPrintToStderr(false);
+    GameSettingsAsset::Reset();
+    auto& settings = GameSettingsAsset::Get();
+    settings.AppName = "Bench";
+    settings.DebugMode = false;
+    settings.UpdateMode = false;
+    settings.UpdateWebUrl = Env("DOWNLOAD_BENCH_BASE");
+    settings.BackUpWebUrl = "";
+    frameRate = settings.GameFrameRate;
+    engine->set_targetFrameRate(frameRate);
+    auto go = engine->CreateObject("GameManager");
+    host = go->AddComponent<BenchHost>().get();
+    pipeline = std::make_unique<HotUpdatePipeline>(*host, run);
+    run.serverResourceDir = "v12/r7/";
+    run.persistFile = (Writable() / "files.txt").string();
+  }
+  ~Bench() {
+    pipeline.reset();
+    GameSettingsAsset::Reset();
+    Facade::ResetRegistry();
+    engine.reset();
+    fs::remove_all(dir);
+  }
+  fs::path Writable() const { return dir / "persistent/bench"; }
+
+  // Runs the routine frame by frame at the frame rate, as the engine's real-time loop does, until
+  // it ends; seconds taken.
+  double RunRoutine(engine::Routine routine) {
+    auto start = Clock::now();
+    auto next = start;
+    const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / frameRate));
+    engine::Coroutine running = host->StartCoroutine(std::move(routine));
+    while (!running.IsDone()) {
+      engine->Step();
+      next += frame;
+      if (next < Clock::now() - std::chrono::milliseconds(250)) next = Clock::now();
+      std::this_thread::sleep_until(next);
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+
+  // The net-mode run over these entries of the server's list.
+  double Update(const std::vector<pipeline::ListEntry>& entries) {
+    GameSettingsAsset::Get().UpdateMode = true;
+    std::vector<std::string> names;
+    for (auto& e : entries) {
+      run.NetResInfoDic.Set(ResInfo{e.name, e.md5, e.size});
+      names.push_back(e.name);
+    }
+    HotUpdatePipeline* p = pipeline.get();
+    return RunRoutine(p->Download(
+        std::move(names), [p](const std::string& name) { return p->GetUpdatePath(name, "0"); }, {}, true));
+  }
+
+  // Files of the list missing or different on disk.
+  size_t Wrong(const std::vector<pipeline::ListEntry>& entries) const {
+    size_t wrong = 0;
+    for (auto& e : entries) {
+      int64_t size = 0;
+      auto md5 = pipeline::FileVerifier::Md5OfFile((Writable() / e.name).string(), &size, nullptr);
+      if (!md5 || *md5 != e.md5 || size != e.size) ++wrong;
+    }
+    return wrong;
+  }
+};
+
+std::optional<pipeline::ParsedList> LoadList(benchmark::State& state, const fs::path& file) {
+  auto list = pipeline::ReadFileList(ReadAll(file), pipeline::ListKind::Server);
+  if (list.entries.empty()) {
+    state.SkipWithError(("no entries in " + file.string()).c_str());
+    return std::nullopt;
+  }
+  return list;
+}
+
+void FrameCounters(benchmark::State& state, const engine::Engine& e, const std::string& prefix) {
+  const auto& w = e.frameWork();
+  state.counters[prefix + "longest_frame_ms"] = 1000 * w.longest;
+  state.counters[prefix + "mean_frame_ms"] = w.frames ? 1000 * w.total / static_cast<double>(w.frames) : 0;
+  state.counters[prefix + "frames"] = static_cast<double>(w.frames);
+}
+
+void BM_Download(benchmark::State& state, const std::string& set) {
+  const fs::path tree = Env("DOWNLOAD_BENCH_TREE");
+  if (Env("DOWNLOAD_BENCH_BASE").empty() || tree.empty()) {
+    state.SkipWithError("set DOWNLOAD_BENCH_BASE and DOWNLOAD_BENCH_TREE (bench/download_bench.sh does)");
+    return;
+  }
+  auto list = LoadList(state, tree / (set + ".list"));
+  if (!list) return;
+  int64_t totalBytes = 0;
+  for (auto& e : list->entries) totalBytes += e.size;
+
+  for (auto _ : state) {
+    state.PauseTiming();
+    double seconds = 0, rssBefore = 0, written = 0;
     size_t wrong = 0;
     {
-      engine::Engine engine(o);
-      engine::Log::SetPrintToStderr(false);
-      GameSettingsAsset::Reset();
-      auto& settings = GameSettingsAsset::Get();
-      settings.AppName = "Bench";
-      settings.DebugMode = false;
-      settings.UpdateMode = true;
-      settings.UpdateWebUrl = base;
-      settings.BackUpWebUrl = "";
-      frameRate = settings.GameFrameRate;
-      engine.set_targetFrameRate(frameRate);
-
-      auto go = engine.CreateObject("GameManager");
-      auto host = go->AddComponent<BenchHost>();
-      UpdateState run;
-      HotUpdatePipeline pipeline(*host, run);
-      run.serverResourceDir = "v12/r7/";
-      requestSize = run.RequestSize;  // transfers at once, as the update runs them
-      run.persistFile = (dir / "persistent/bench/files.txt").string();
-      std::vector<std::string> names;
-      for (auto& e : list.entries) {
-        run.NetResInfoDic.Set(ResInfo{e.name, e.md5, e.size});
-        names.push_back(e.name);
-      }
+      Bench b("");
+      Watch watch;
+      watch.indexPath = b.run.persistFile;
+      watch.Install();
       rssBefore = ResidentMb();
+      written = WrittenBytes();
+      b.engine->ResetFrameWork();
       state.ResumeTiming();
-      auto start = std::chrono::steady_clock::now();
-      long long firstFrame = engine.frameCount();
-      host->run = host->StartCoroutine(pipeline.Download(
-          std::move(names), [&](const std::string& name) { return pipeline.GetUpdatePath(name, "0"); }, {}, true));
-      engine.Run();
-      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      frames = engine.frameCount() - firstFrame;
+      seconds = b.Update(list->entries);
       state.PauseTiming();
-      // Judged by the disk, not by the run's own account.
-      for (auto& e : list.entries) {
-        int64_t size = 0;
-        auto md5 = pipeline::FileVerifier::Md5OfFile((dir / "persistent/bench" / e.name).string(), &size, nullptr);
-        if (!md5 || *md5 != e.md5 || size != e.size) ++wrong;
-      }
-      GameSettingsAsset::Reset();
-      Facade::ResetRegistry();
+      written = WrittenBytes() - written;
+      FrameCounters(state, *b.engine, "");
+      state.counters["frame_rate"] = b.frameRate;
+      state.counters["request_size"] = b.run.RequestSize;
+      state.counters["index_bytes"] = watch.indexBytes;
+      state.counters["index_writes"] = static_cast<double>(watch.indexWrites);
+      state.counters["io_write_bytes"] = written;
+      wrong = b.Wrong(list->entries);  // judged by the disk, not by the run's own account
     }
-    fs::remove_all(dir);
     state.ResumeTiming();
     if (wrong) state.SkipWithError((std::to_string(wrong) + " files wrong on disk").c_str());
     state.SetIterationTime(seconds);
-    state.counters["files_per_second"] = static_cast<double>(list.entries.size()) / seconds;
+    state.counters["seconds"] = seconds;
+    state.counters["files_per_second"] = static_cast<double>(list->entries.size()) / seconds;
     state.counters["bytes_per_second"] = static_cast<double>(totalBytes) / seconds;
-    state.counters["frames"] = static_cast<double>(frames);
-    state.counters["frame_rate"] = static_cast<double>(frameRate);
-    state.counters["request_size"] = static_cast<double>(requestSize);
     state.counters["peak_rss_mb"] = PeakMb();
     state.counters["rss_growth_mb"] = PeakMb() - rssBefore;
   }
   state.SetBytesProcessed(totalBytes * state.iterations());
 }
 
+void BM_Scale(benchmark::State& state) {
+  const fs::path tree = Env("DOWNLOAD_BENCH_TREE");
+  const std::string package = Env("DOWNLOAD_BENCH_PACKAGE"), set = Env("DOWNLOAD_BENCH_SET");
+  if (tree.empty() || package.empty() || set.empty()) {
+    state.SkipWithError("set DOWNLOAD_BENCH_TREE, DOWNLOAD_BENCH_PACKAGE and DOWNLOAD_BENCH_SET");
+    return;
+  }
+  auto list = LoadList(state, tree / (set + ".list"));
+  if (!list) return;
+  const bool update = !Env("DOWNLOAD_BENCH_BASE").empty();
+
+  for (auto _ : state) {
+    state.PauseTiming();
+    double extractSeconds = 0, updateSeconds = 0, rssBefore = ResidentMb();
+    size_t wrong = 0;
+    std::string failure;
+    {
+      Bench b(package);
+      Watch watch;
+      watch.indexPath = b.run.persistFile;
+      watch.Install();
+      b.engine->ResetFrameWork();
+      state.ResumeTiming();
+      auto start = Clock::now();
+      b.RunRoutine(b.pipeline->ExtractResource());
+      state.PauseTiming();
+      // Up to the saved stamp: the run's half-second pause after it is the design's, not work.
+      if (!watch.stampSaved || b.run.isDownloadError) failure = "the extraction failed";
+      else extractSeconds = std::chrono::duration<double>(*watch.stampSaved - start).count();
+      FrameCounters(state, *b.engine, "extract_");
+      if (failure.empty()) wrong = b.Wrong(list->entries);
+      if (failure.empty() && !wrong && update) {
+        // Every extracted file comes again from the server, the package's list the local index.
+        for (auto& e : list->entries) b.run.localResInfoDic.Set(ResInfo{e.name, e.md5, e.size});
+        b.engine->ResetFrameWork();
+        double written = WrittenBytes();
+        state.ResumeTiming();
+        updateSeconds = b.Update(list->entries);
+        state.PauseTiming();
+        state.counters["update_io_write_bytes"] = WrittenBytes() - written;
+        FrameCounters(state, *b.engine, "update_");
+        state.counters["index_bytes"] = watch.indexBytes;
+        state.counters["index_writes"] = static_cast<double>(watch.indexWrites);
+        wrong = b.Wrong(list->entries);
+      }
+    }
+    state.ResumeTiming();
+    if (!failure.empty()) state.SkipWithError(failure.c_str());
+    else if (wrong) state.SkipWithError((std::to_string(wrong) + " files wrong on disk").c_str());
+    state.SetIterationTime(extractSeconds + updateSeconds);
+    double n = static_cast<double>(list->entries.size());
+    state.counters["files"] = n;
+    state.counters["extract_seconds"] = extractSeconds;
+    state.counters["extract_files_per_second"] = extractSeconds > 0 ? n / extractSeconds : 0;
+    state.counters["update_seconds"] = updateSeconds;
+    state.counters["update_files_per_second"] = updateSeconds > 0 ? n / updateSeconds : 0;
+    state.counters["peak_rss_mb"] = PeakMb();
+    state.counters["rss_growth_mb"] = PeakMb() - rssBefore;
+  }
+}
+
 BENCHMARK_CAPTURE(BM_Download, large, std::string("large"))->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Download, small, std::string("small"))->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scale)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,7 +10,7 @@ packages=(
   libzip-dev zlib1g-dev libbz2-dev libtinyxml2-dev libstb-dev fonts-dejavu-core
   libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  curl nginx-light
+  curl nginx-light python3
   zip unzip
   clang libclang-rt-14-dev
 )

@@ -113,13 +113,16 @@ void Engine::SettleBackground() {
 
 void Engine::Step() {
   if (options_.manualClock) SettleBackground();
+  const auto workStart = std::chrono::steady_clock::now();
   inFrame_ = true;
   ++frame_;
   AdvanceClock();
+  // First of all: whatever finished since the last frame is seen by every component and routine
+  // of this one. Unscaled: a time scale of 0 must not freeze time-outs.
+  web_->Update(unscaledTime_);
   DeliverMessages();
   RunStarts();
   RunFixedUpdates();
-  web_->Update(unscaledTime_);  // unscaled: a time scale of 0 must not freeze time-outs
   RunHooks(FramePhase::BeforeUpdate);
   RunUpdates(false);
   ResumeRoutines(WaitKind::Frame);
@@ -132,6 +135,14 @@ void Engine::Step() {
   DestroyPending();
   SweepRoutines();
   inFrame_ = false;
+  const double work = std::chrono::duration<double>(std::chrono::steady_clock::now() - workStart).count();
+  frameWork_.last = work;
+  frameWork_.total += work;
+  ++frameWork_.frames;
+  if (work > frameWork_.longest) {
+    frameWork_.longest = work;
+    frameWork_.longestFrame = frame_;
+  }
 }
 
 void Engine::RunFrames(int n) {

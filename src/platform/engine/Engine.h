@@ -24,7 +24,8 @@ class FrameBuffer;
 
 // Points in a frame where other parts of the engine hook their per-frame work.
 enum class FramePhase {
-  BeforeUpdate,  // after messages and Start, before Update (web request state is read here)
+  BeforeUpdate,  // after messages, Start and FixedUpdate, before Update (web request state is
+                 // read earlier, first thing in the frame)
   AfterUpdate,   // after Update and routines, before LateUpdate (tweens run here)
   EndOfFrame,    // after end-of-frame routines, before destruction
 };
@@ -76,6 +77,18 @@ class Engine {
   // Manual clock: the step of one frame (default 1 / target frame rate, 1/30 when unset).
   void set_manualFrameStep(double seconds) { manualStep_ = seconds; }
 
+  // Real time the main thread spent working in frames (Step without the manual clock's settling
+  // wait and without the real-time loop's sleep), for benchmarks and profiling.
+  struct FrameWork {
+    double last = 0;     // seconds, the last frame
+    double longest = 0;  // seconds, the longest frame since the last reset
+    long long longestFrame = 0;
+    double total = 0;
+    long long frames = 0;
+  };
+  const FrameWork& frameWork() const { return frameWork_; }
+  void ResetFrameWork() { frameWork_ = {}; }
+
   // ---- scene ----
   Ptr<GameObject> CreateObject(const std::string& name, const Ptr<GameObject>& parent = {});
   Ptr<GameObject> Find(const std::string& nameOrPath) const;  // active objects only
@@ -100,7 +113,7 @@ class Engine {
   Resources& resources();
   TweenManager& tweens();
   QualitySettings& quality();
-  WebClient& web();  // web requests; stepped once per frame before Update
+  WebClient& web();  // web requests; their state is read first thing in every frame
   BackgroundWork& background() { return background_; }
   FrameBuffer& frameBuffer();  // the screen as drawn, screen-sized RGBA
   // Called when reachability is read, so tests can switch the network at run time.
@@ -137,6 +150,7 @@ class Engine {
   double fixedDeltaTime_ = 0.02;
   int targetFrameRate_ = 30;
   long long frame_ = 0;
+  FrameWork frameWork_;
   bool quit_ = false;
   int exitCode_ = 0;
   bool destroying_ = false;
