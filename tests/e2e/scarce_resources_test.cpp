@@ -81,7 +81,9 @@ TEST_F(ManyFiles, FewFileHandlesNeverCorruptAndTheUpdateCompletes) {
     // It ends on its own: the update done and the game run, or a clear error.
     auto status = limited->Wait(120);
     ASSERT_TRUE(status.has_value()) << "the client hung with " << limit << " file handles\n" << limited->Describe();
-    if (bites) EXPECT_TRUE(Has(limited->Err(), "Too many open files")) << "the limit never bit";
+    if (bites) {
+      EXPECT_TRUE(Has(limited->Err(), "Too many open files")) << "the limit never bit";
+    }
     if (*status == 0) {
       EXPECT_TRUE(Has(limited->Out(), "sample: Main, content v2")) << limited->Describe();
       ExpectUpdatedTo(served);

@@ -22,6 +22,7 @@ enum class FillsAt {
   PackageCopy,     // while the package is copied (the limit set before the launch)
   FirstArrival,    // once half of the big file has arrived
   AfterExtraction, // once the package's stamp is saved, before any download
+  HalfPlaced,      // when half the files are in place, the next index write due
   LastFilePlaced,  // when the last file is in place: the index and the list cannot be saved
 };
 enum class Space { FreedWhileRunning, AtTheNextLaunch };
@@ -51,6 +52,9 @@ TEST_F(DiskFullTest, ADiskThatFillsKeepsWhatIsDoneAndTheUpdateResumes) {
        Space::AtTheNextLaunch},
       {"a few bytes left with half the big file in", FillsAt::FirstArrival, 7, Space::FreedWhileRunning},
       {"a few bytes left with half the big file in, the app restarted", FillsAt::FirstArrival, 7,
+       Space::AtTheNextLaunch},
+      {"full with half the files in place", FillsAt::HalfPlaced, 0, Space::FreedWhileRunning},
+      {"a few bytes left with half the files in place, the app restarted", FillsAt::HalfPlaced, 40,
        Space::AtTheNextLaunch},
       {"full when the last file is in place", FillsAt::LastFilePlaced, 0, Space::FreedWhileRunning},
       {"full when the last file is in place, the app restarted", FillsAt::LastFilePlaced, 0, Space::AtTheNextLaunch},
@@ -86,6 +90,7 @@ void DiskFullTest::RunCases(std::initializer_list<FullCase> cases) {
       if (full) return;
       if ((c.at == FillsAt::AfterExtraction && point == pl::probe_point::StampSaved) ||
           (c.at == FillsAt::FirstArrival && point == pl::probe_point::FileArriving && detail == "art/big") ||
+          (c.at == FillsAt::HalfPlaced && point == pl::probe_point::FileComplete && placed == toFetch / 2) ||
           (c.at == FillsAt::LastFilePlaced && point == pl::probe_point::FileComplete && placed == toFetch))
         fill();
     });

@@ -72,6 +72,12 @@ TEST_F(ResumeTest, DamagedIndexesResumeToTheServersList) {
       {"last line cut inside its name",
        [last](Index& i, auto&, auto&) { return Damage{CutEnd(i.Text(), 33 + last.size() / 2), {}}; },
        {kDone[0], kDone[1]}},
+      {"everything after the first line lost",
+       [](Index& i, auto&, auto&) {
+         const std::string text = i.Text();
+         return Damage{text.substr(0, text.find('\n')), {}};
+       },
+       {}},
       {"last line cut and its file half written",
        [last](Index& i, auto&, auto&) {
          return Damage{CutEnd(i.Text(), 10), [last](const fs::path& w) {
@@ -101,6 +107,11 @@ TEST_F(ResumeTest, DamagedIndexesResumeToTheServersList) {
          return Damage{};
        },
        {kDone[1], kDone[2]}},
+      {"a done line given again, the repeat cut inside its MD5",
+       [](Index& i, auto&, auto& v2) {
+         return Damage{i.Text() + "\n" + kDone[0] + "|" + v2.at(kDone[0]).substr(0, 10), {}};
+       },
+       {kDone[0], kDone[1], kDone[2]}},
       {"the whole index given twice", [](Index& i, auto&, auto&) { return Damage{i.Text() + "\n" + i.Text(), {}}; },
        {kDone[0], kDone[1], kDone[2]}},
       // Lines for files that are gone.
@@ -109,6 +120,12 @@ TEST_F(ResumeTest, DamagedIndexesResumeToTheServersList) {
        {kDone[0], kDone[2]}},
       {"a shared file deleted (listed with the MD5 both releases give it)",
        [](Index&, auto&, auto&) { return Damage{"", [](const fs::path& w) { fs::remove(w / kShared); }}; },
+       {kDone[0], kDone[1], kDone[2]}},
+      {"a line for a file no release has, not on disk",
+       [](Index& i, auto& v1, auto&) {
+         i.lines.emplace_back("ui/ghost", v1.at(kShared));
+         return Damage{};
+       },
        {kDone[0], kDone[1], kDone[2]}},
       {"a folder of listed files deleted, done ones among them",
        [](Index&, auto&, auto&) { return Damage{"", [](const fs::path& w) { fs::remove_all(w / "ui"); }}; },

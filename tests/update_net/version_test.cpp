@@ -6,6 +6,7 @@
 #include <set>
 
 #include "UpdateFixture.h"
+#include "platform/engine/Text.h"
 #include "support/TempDir.h"
 #include "update/pipeline/FileList.h"
 
@@ -31,6 +32,17 @@ ContentFiles FourthContent() {
   return c;
 }
 
+// A list without the line of `name`.
+std::string Without(const std::string& list, const std::string& name) {
+  std::string out;
+  for (std::string_view line : engine::Split(list, '\n')) {
+    if (line.substr(0, line.find('|')) == name) continue;
+    if (!out.empty()) out += '\n';
+    out += line;
+  }
+  return out;
+}
+
 struct VersionCase {
   const char* what;
   const char* installedTag;  // the writable copy before the launch: this release, updated from v1
@@ -41,6 +53,8 @@ struct VersionCase {
   const char* stamp;         // the writable "versiontime.txt" afterwards
   bool extracts;
   bool downloads;            // any release file fetched
+  const char* deleted = nullptr;  // a listed file removed from the copy before the launch; it is
+                                  // back afterwards only when the row downloads
 };
 
 TEST_F(UpdateNetTest, StampsNeverDowngradeAndANewerPackageReplacesTheCopy) {
@@ -56,6 +70,14 @@ TEST_F(UpdateNetTest, StampsNeverDowngradeAndANewerPackageReplacesTheCopy) {
       {"server stamp blank but for white space", "v2", "v1", "v1", " \r\n", "v2", "1002", false, false},
       {"server stamp zero", "v2", "v1", "v1", "0", "v2", "1002", false, false},
       {"server stamp one below the copy's", "v3", "v1", "v2", "1002", "v3", "1003", false, false},
+      // A listed file gone from the copy is fetched again only from a server of the same stamp; a
+      // lower one's list is an older release's, and fetching from it would take the copy back.
+      {"server rolled back, a changed file deleted", "v2", "v1", "v1", nullptr, "v2", "1002", false, false,
+       "lua/main.lua"},
+      {"server stamp one below, a file both releases share deleted", "v3", "v1", "v2", "1002", "v3", "1003", false,
+       false, "ui/panel05"},
+      {"server stamp equal, a listed file deleted", "v2", "v1", "v2", nullptr, "v2", "1002", false, true,
+       "lua/main.lua"},
       // A new app: the package's stamp against the copy's.
       {"newer package, server at the package's release", "v2", "v3", "v3", nullptr, "v3", "1003", true, false},
       {"newer package, server older than the package", "v2", "v3", "v2", nullptr, "v3", "1003", true, false},
@@ -70,6 +92,9 @@ TEST_F(UpdateNetTest, StampsNeverDowngradeAndANewerPackageReplacesTheCopy) {
     Launch();
     ASSERT_TRUE(RunUntilEnd()) << "the update to the installed release did not end";
     ExpectWritableMatches(PackageList(r[c.installedTag]));
+    if (c.deleted) {
+      ASSERT_TRUE(fs::remove(fs::path(Writable()) / c.deleted)) << c.deleted;
+    }
 
     for (int launch = 1; launch <= 2; ++launch) {
       SCOPED_TRACE("launch " + std::to_string(launch));
@@ -83,7 +108,13 @@ TEST_F(UpdateNetTest, StampsNeverDowngradeAndANewerPackageReplacesTheCopy) {
       ASSERT_TRUE(RunUntilEnd()) << "the launch did not end";
       EXPECT_EQ(host_->ended, 1);
       const std::string expected = PackageList(r[c.resultTag]);
-      ExpectWritableMatches(expected);
+      if (c.deleted && !c.downloads) {
+        // The release's files but the deleted one, which no other release's bytes replace.
+        EXPECT_FALSE(fs::exists(fs::path(Writable()) / c.deleted)) << "replaced from another release";
+        ExpectWritableMatches(Without(expected, c.deleted));
+      } else {
+        ExpectWritableMatches(expected);
+      }
       EXPECT_EQ(ReadFile(fs::path(Writable()) / "versiontime.txt"), c.stamp);
       // Nothing but the release's files, its list and its stamp (and the update's empty
       // temporary folder) in the writable folder: a replaced copy keeps no file of the old one.
