@@ -36,6 +36,8 @@ class HyperlinkText : public engine::Text, public engine::IPointerClickHandler {
   void SetVerticesDirty() override;
   // The rendered text of s; rebuilds m_HrefInfos (without boxes).
   std::string GetOutputText(const std::string& s);
+  // A replaced function is let go at once, and the last one when the component goes: the
+  // script state would otherwise keep every function it was ever given.
   void AddEventFun(luab::FunctionRef fun) { btnEvent = std::move(fun); }
   const std::string& GetHyperlinkInfo() const { return text; }
   // The link's action: the script function when set, else the address without quotes in the browser.

@@ -87,15 +87,17 @@ engine::Routine EffectTime::WaitAndHide() {
 
 void Parallax::Start() {
   if (!gameObject()) return;
-  startPointX = gameObject()->localPosition.x;
-  startPointY = gameObject()->localPosition.y;
+  const engine::Vec3 p = gameObject()->position();
+  startPointX = p.x;
+  startPointY = p.y;
 }
 
+// World positions on both sides: a layer nested under a moved parent follows the camera as well.
 void Parallax::Update() {
   if (!gameObject() || !Cam) return;
-  engine::Vec3& p = gameObject()->localPosition;
-  const float y = unlockY ? p.y : startPointY + Cam->localPosition.y * moveRate;
-  p = {startPointX + Cam->localPosition.x * moveRate, y, 0};
+  const engine::Vec3 cam = Cam->position();
+  const float y = unlockY ? gameObject()->position().y : startPointY + cam.y * moveRate;
+  gameObject()->set_position({startPointX + cam.x * moveRate, y, 0});
 }
 
 void UIDepth::Start() {

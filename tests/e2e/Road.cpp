@@ -101,8 +101,8 @@ fs::path Road::PackWithMain(const std::string& mainLua) {
   return out;
 }
 
-void Road::StartServer(long rate) {
-  std::vector<std::string> args = {"--root", ServerTree().string(), "--port", "0"};
+void Road::StartServer(long rate, const fs::path& tree) {
+  std::vector<std::string> args = {"--root", (tree.empty() ? ServerTree() : tree).string(), "--port", "0"};
   if (rate > 0) args.insert(args.end(), {"--rate", std::to_string(rate)});
   server_ = std::make_unique<Child>(DEVSERVER_EXE, args, tmp_.path() / "server.out", tmp_.path() / "server.err");
   const std::regex listening(R"(devserver listening on http://127\.0\.0\.1:(\d+)/)");
@@ -157,11 +157,11 @@ std::unique_ptr<Child> Road::Launch(const std::string& tag, const std::vector<st
   return std::make_unique<Child>(CLIENT_EXE, all, tmp_.path() / (tag + ".out"), tmp_.path() / (tag + ".err"), env);
 }
 
-void Road::ExpectNothingHalfWritten() {
+void Road::ExpectNothingHalfWritten(const fs::path& serverFolder) {
   const auto index = ParseList(ReadFile(Writable() / "files.txt"));
   ASSERT_FALSE(index.empty()) << "the writable files.txt is missing or empty";
   const auto package = ParseList(ReadFile(Release("v1") / "server/android/v1.0.0/r1/files.txt"));
-  const auto server = ParseList(ReadFile(ServerFile("files.txt")));
+  const auto server = ParseList(ReadFile(serverFolder / "files.txt"));
   // Every file in place is one release's version, whole.
   std::map<std::string, std::vector<std::string>> allowed;
   for (const auto& [name, e] : package) allowed[name].push_back(e.md5);
@@ -183,10 +183,12 @@ void Road::ExpectNothingHalfWritten() {
   }
 }
 
-void Road::ExpectUpdatedToV2() {
-  const std::string serverList = ReadFile(ServerFile("files.txt"));
+void Road::ExpectUpdatedToV2() { ExpectUpdatedTo(ServerFile("files.txt").parent_path()); }
+
+void Road::ExpectUpdatedTo(const fs::path& serverFolder) {
+  const std::string serverList = ReadFile(serverFolder / "files.txt");
   EXPECT_EQ(ReadFile(Writable() / "files.txt"), serverList);
-  EXPECT_EQ(ReadFile(Writable() / "versiontime.txt"), Trim(ReadFile(ServerFile("versiontime.txt"))));
+  EXPECT_EQ(ReadFile(Writable() / "versiontime.txt"), Trim(ReadFile(serverFolder / "versiontime.txt")));
   for (const auto& [name, entry] : ParseList(serverList)) {
     const std::string bytes = ReadFile(Writable() / name);
     EXPECT_EQ(engine::Md5Hex(bytes), entry.md5) << name;

@@ -39,8 +39,8 @@ class Road : public ::testing::Test {
   // A release of the sample whose lua/main.lua is `mainLua`, packed into this test's folder.
   std::filesystem::path PackWithMain(const std::string& mainLua);
 
-  // The development server over the v2 tree; `rate` limits each reply (bytes per second).
-  void StartServer(long rate = 0);
+  // The development server over the v2 tree (or `tree`); `rate` limits each reply (bytes per second).
+  void StartServer(long rate = 0, const std::filesystem::path& tree = {});
   std::string ServerLog() const;
   // GETs of one file of the v2 folder in a part of the server log.
   static int Fetches(const std::string& log, const std::string& name);
@@ -57,10 +57,13 @@ class Road : public ::testing::Test {
 
   // Nothing half written is in place: every file of either release is v1's or v2's version, whole,
   // and what the writable "files.txt" marks as downloaded is the server's version.
-  void ExpectNothingHalfWritten();
+  void ExpectNothingHalfWritten() { ExpectNothingHalfWritten(ServerFile("files.txt").parent_path()); }
+  void ExpectNothingHalfWritten(const std::filesystem::path& serverFolder);
   // The writable copy is v2: "files.txt" and "versiontime.txt" as the server has them, and every
   // listed file with its listed MD5 and size.
   void ExpectUpdatedToV2();
+  // The same against the release folder `serverFolder` (where its "files.txt" is).
+  void ExpectUpdatedTo(const std::filesystem::path& serverFolder);
   // No temporary file of an interrupted write is left in the writable folder.
   void ExpectNoTemporaryFiles();
 

@@ -6,6 +6,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/ui/Material.h"
 #include "platform/engine/ui/Raycast.h"
 #include "support/EngineFixture.h"
 #include "ui/CircleImage.h"
@@ -101,6 +102,8 @@ TEST_F(Graphics, DrawPolygonRebuildRulesAndTooFewSides) {
   EXPECT_TRUE(Near(v[5].position, -30 * c, -30 * s));
   EXPECT_TRUE(Near(v[6].position, -20 * c, -20 * s));
   EXPECT_TRUE(Near(v[7].position, v[2].position.x, v[2].position.y));
+  const Vec2 fixedUvs[] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};  // every quad, whatever the texture
+  for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i].uv0, fixedUvs[i % 4]) << i;
   ring->DrawPolygon(3);
   EXPECT_FLOAT_EQ(ring->rotation, 0);
 }
@@ -128,6 +131,25 @@ TEST_F(Graphics, CircleRimColoursCentreColourAndTriangles) {
   ASSERT_EQ(idx.size(), 300u);
   EXPECT_EQ((std::vector<int>(idx.begin(), idx.begin() + 3)), (std::vector<int>{1, 0, 2}));
   EXPECT_EQ((std::vector<int>(idx.end() - 3, idx.end())), (std::vector<int>{100, 0, 1}));
+}
+
+TEST_F(Graphics, CircleUvsSpanTheSpritesRectangle) {
+  auto circle = Element(100, 100)->AddComponent<AppFramework::CircleImage>();
+  circle->Rebuild();
+  for (const auto& v : circle->mesh().vertices()) EXPECT_EQ(v.uv0, (Vec2{0, 0}));  // no sprite
+  // The middle half of a 200x100 texture: UVs 0.25..0.75 both ways around the centre (0.5, 0.5).
+  auto sprite = std::make_shared<engine::Sprite>();
+  sprite->texture = engine::MakeTexture(200, 100, {255, 255, 255, 255});
+  sprite->rect = {50, 25, 100, 50};
+  circle->sprite = engine::Ptr<engine::Sprite>(sprite);
+  circle->Rebuild();
+  const auto& v = circle->mesh().vertices();
+  ASSERT_EQ(v.size(), 102u);
+  const struct { int vertex; float u, v; } table[] = {
+      {0, 0.5f, 0.5f}, {1, 0.75f, 0.5f}, {26, 0.5f, 0.75f}, {51, 0.25f, 0.5f}, {76, 0.5f, 0.25f}, {101, 0.75f, 0.5f}};
+  for (auto& t : table)
+    EXPECT_TRUE(Near({v[static_cast<size_t>(t.vertex)].uv0.x, v[static_cast<size_t>(t.vertex)].uv0.y, 0}, t.u, t.v))
+        << t.vertex;
 }
 
 TEST_F(Graphics, CircleOutlineHitTable) {

@@ -95,6 +95,24 @@ TEST_F(Small, EffectTimeParallaxRotateAndDepth) {
   E().Step();
   EXPECT_EQ(layer->localPosition, (engine::Vec3{8, 40, 0}));
 
+  // Nested on both sides: world positions, so the parents' offsets and scales count.
+  auto rig = engine::GameObject::Create("rig");
+  rig->localPosition = {100, 0, 0};
+  auto nestedCam = engine::GameObject::Create("cam", rig);
+  auto world = engine::GameObject::Create("world");
+  world->localPosition = {0, 20, 0};
+  world->localScale = {2, 2, 1};
+  auto nested = engine::GameObject::Create("layer", world);
+  nested->localPosition = {1, 1, 3};  // world (2, 22, 3)
+  auto np = nested->AddComponent<AppFramework::Parallax>();
+  np->Cam = nestedCam;
+  np->moveRate = 0.5f;
+  E().Step();
+  nestedCam->localPosition = {10, 4, 0};  // world (110, 4)
+  E().Step();
+  EXPECT_EQ(nested->position(), (engine::Vec3{57, 24, 0}));
+  EXPECT_EQ(nested->localPosition, (engine::Vec3{28.5f, 2, 0}));
+
   auto spin = engine::GameObject::Create("spin");
   spin->localEulerAngles = {0, 10, 0};
   spin->AddComponent<AppFramework::Rotate>();

@@ -78,6 +78,12 @@ std::vector<std::string> TestHost::Texts(const std::string& name) const {
   return out;
 }
 
+std::map<std::string, std::string> Md5ByName(const std::string& list) {
+  std::map<std::string, std::string> out;
+  for (auto& e : pipeline::ReadFileList(list, pipeline::ListKind::Server).entries) out[e.name] = e.md5;
+  return out;
+}
+
 // ---- contents ----
 
 // Bytes that do not compress, so a bundle made of them stays this big.

@@ -114,6 +114,9 @@ class UpdateNetTest : public testing_support::EngineTest {
   TestHost* host_ = nullptr;
 };
 
+// Name to MD5 of every entry of a list.
+std::map<std::string, std::string> Md5ByName(const std::string& list);
+
 // Bundle and script contents for the releases the tests use.
 ContentFiles BaseContent();
 ContentFiles ChangedContent();  // four changed files (one of 300 KB), two new ones, the rest as before

@@ -12,13 +12,6 @@ namespace {
 
 using testing_support::ReadFile;
 
-std::map<std::string, std::string> Md5ByName(const std::string& list) {
-  std::map<std::string, std::string> out;
-  for (auto& e : AppFramework::pipeline::ReadFileList(list, AppFramework::pipeline::ListKind::Server).entries)
-    out[e.name] = e.md5;
-  return out;
-}
-
 // Release files requested from the servers (not the lists or the stamp).
 std::multiset<std::string> FetchedFiles(const Plan& plan, const std::string& prefix) {
   std::multiset<std::string> out;

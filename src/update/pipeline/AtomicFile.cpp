@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/engine/DiskSpace.h"
 #include "update/pipeline/Probe.h"
 
 namespace AppFramework::pipeline {
@@ -116,7 +117,8 @@ bool ReplaceFile(const std::string& path, std::string_view bytes, std::string* e
   bool halfPassed = false;
   while (off < bytes.size()) {
     size_t end = off < half ? half : bytes.size();
-    ssize_t n = ::write(fd, bytes.data() + off, end - off);
+    size_t room = engine::disk::Allow(end - off);
+    ssize_t n = room > 0 ? ::write(fd, bytes.data() + off, room) : (errno = ENOSPC, -1);
     if (n < 0) {
       if (errno == EINTR) continue;
       return abandon("cannot write " + tmp);

@@ -125,6 +125,16 @@ std::optional<std::string> FileVerifier::Md5OfFile(const std::string& path, int6
 VerifyResult FileVerifier::Check(const VerifyJob& job) {
   VerifyResult r;
   r.id = job.id;
+  if (job.inPlace) {
+    int64_t size = 0;
+    auto md5 = Md5OfFile(job.finalPath, &size, &r.error);
+    if (!md5) return r;
+    r.md5 = *md5;
+    r.ok = (job.expectedMd5.empty() || SameDigest(*md5, job.expectedMd5)) &&
+           (!job.expectedSize || size == *job.expectedSize);
+    if (!r.ok) r.error = "its bytes are not the listed version";
+    return r;
+  }
   auto refuse = [&](std::string why) {
     RemoveQuietly(job.tempPath);
     r.error = std::move(why);

@@ -1,6 +1,7 @@
 // Checks finished downloads off the main thread: a small pool of workers hashes each temporary
-// file, compares its size and MD5 with the list, flushes it and renames it into place. The main
-// thread hands jobs in and collects results once per frame.
+// file, compares its size and MD5 with the list, flushes it and renames it into place (or, for a
+// file already in place, only compares it). The main thread hands jobs in and collects results
+// once per frame.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -22,6 +23,7 @@ struct VerifyJob {
   std::string finalPath;
   std::optional<int64_t> expectedSize;  // checked when given
   std::string expectedMd5;              // checked when not empty
+  bool inPlace = false;  // only finalPath's bytes checked where they lie: nothing removed, flushed or moved
 };
 
 struct VerifyResult {

@@ -3,6 +3,8 @@
 // server's list and stamp replace the local ones.
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "framework/LocalTime.h"
 #include "framework/NotiConst.h"
@@ -13,6 +15,7 @@
 #include "services/Lua_NetworkManager.h"
 #include "update/pipeline/AtomicFile.h"
 #include "update/pipeline/FileList.h"
+#include "update/pipeline/FileVerifier.h"
 #include "update/pipeline/HotUpdatePipeline.h"
 #include "update/pipeline/Probe.h"
 
@@ -35,6 +38,7 @@ void Fill(ResInfoDic& dic, const pipeline::ParsedList& list) {
   dic.Clear();
   for (const auto& e : list.entries) dic.Set(ResInfo{e.name, e.md5, e.size});
 }
+
 }  // namespace
 
 engine::Routine HotUpdatePipeline::GetServerVersionTime() {
@@ -67,9 +71,10 @@ engine::Routine HotUpdatePipeline::GetServerVersionTime() {
   host_.SendEvent("GAME_UPDATE_START", "update", "update_start");
 
   // Equal stamps with a file of the local index gone from the writable folder: the lists are
-  // compared all the same, so it is fetched again.
+  // compared all the same, so it is fetched again. Never with a lower server stamp: its list is an
+  // older release's, and comparing would take the copy back to it.
   bool missing = false;
-  if (state_.serverVersionTime <= state_.persistPathVersionTime && !host_.HasPendingCheck()) {
+  if (state_.serverVersionTime == state_.persistPathVersionTime && !host_.HasPendingCheck()) {
     std::string dataPath = Util::PersistDataPath();
     auto index = Fetch(PersistPath2Url(dataPath + "files.txt"), 0, kListLimit);
     co_await engine::WaitForRequest(index);
@@ -197,17 +202,46 @@ void HotUpdatePipeline::InitNetResInfoDic() {
 }
 
 engine::Routine HotUpdatePipeline::CompareResInfoDics() {
+  // The index says which version a file was when it was listed; it counts as done only while its
+  // bytes still are that version (a file changed, cut short, emptied or gone since is fetched
+  // again). The files are hashed off the main thread, so frames go on meanwhile.
+  const std::vector<ResInfo> records(state_.NetResInfoDic.begin(), state_.NetResInfoDic.end());
+  std::vector<bool> done(records.size(), false);
+  {
+    std::unique_ptr<pipeline::FileVerifier> checker;
+    std::vector<bool> listed(records.size(), false);
+    const std::string dataPath = Util::PersistDataPath();
+    for (size_t i = 0; i < records.size(); ++i) {
+      const ResInfo& net = records[i];
+      const ResInfo* local = state_.localResInfoDic.Find(net.ResName);
+      if (net.ResName == "versiontime.txt" || !local || local->ResMD5 != net.ResMD5) continue;
+      if (!checker) checker = std::make_unique<pipeline::FileVerifier>();
+      pipeline::VerifyJob job;
+      job.id = i;
+      job.finalPath = dataPath + net.ResName;
+      job.expectedMd5 = net.ResMD5;
+      if (net.ResSize > 0) job.expectedSize = net.ResSize;
+      job.inPlace = true;
+      checker->Submit(std::move(job));
+      listed[i] = true;
+    }
+    while (checker && checker->pending() > 0) {
+      co_await engine::NextFrame();
+      for (const auto& result : checker->TakeResults()) done[result.id] = result.ok;
+    }
+    for (size_t i = 0; i < records.size(); ++i)
+      if (listed[i] && !done[i])
+        Log::Warning("listed but not in place, fetched again: " + records[i].ResName.substr(0, kLogExcerpt));
+  }
   std::vector<std::string> downList;
   state_.downTotalSize = 0;
-  for (const auto& net : state_.NetResInfoDic) {
+  for (size_t i = 0; i < records.size(); ++i) {
+    const ResInfo& net = records[i];
     if (net.ResName == "versiontime.txt") {
       Log::Info("versiontime.txt 不下载");
       continue;
     }
-    const ResInfo* local = state_.localResInfoDic.Find(net.ResName);
-    std::error_code ec;
-    if (local && local->ResMD5 == net.ResMD5 && std::filesystem::exists(Util::PersistDataPath() + net.ResName, ec))
-      continue;
+    if (done[i]) continue;
     downList.push_back(net.ResName);
     state_.downTotalSize += net.ResSize;
   }

@@ -1,12 +1,15 @@
 // Bundles written by the writer read back asset by asset, from a file and from memory.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <cstdlib>
 #include <ctime>
 
 #include "BundleTestData.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/bundle/AssetBundle.h"
+#include "platform/engine/bundle/BundleAssets.h"
 #include "platform/engine/bundle/BundleWriter.h"
 #include "support/EngineFixture.h"
 #include "support/TempDir.h"
@@ -195,6 +198,68 @@ TEST(BundleWriterTest, EmptyBundleOpensWithNoAssets) {
   ASSERT_TRUE(b);
   EXPECT_TRUE(b->GetAllAssetNames().empty());
   EXPECT_TRUE(b->LoadAllAssets().empty());
+}
+
+namespace {
+struct PngChunk {
+  std::string type, data;
+};
+std::vector<PngChunk> SplitPng(const std::string& png) {
+  std::vector<PngChunk> chunks;
+  for (size_t pos = 8; pos + 12 <= png.size();) {
+    auto* p = reinterpret_cast<const unsigned char*>(png.data() + pos);
+    size_t length = size_t{p[0]} << 24 | size_t{p[1]} << 16 | size_t{p[2]} << 8 | p[3];
+    chunks.push_back({png.substr(pos + 4, 4), png.substr(pos + 8, length)});
+    pos += 12 + length;
+  }
+  return chunks;
+}
+std::string JoinPng(const std::vector<PngChunk>& chunks) {
+  std::string out = "\x89PNG\r\n\x1a\n";
+  auto put32 = [&](uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift & 0xff);
+  };
+  for (auto& c : chunks) {
+    put32(static_cast<uint32_t>(c.data.size()));
+    std::string body = c.type + c.data;
+    out += body;
+    put32(static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  }
+  return out;
+}
+}  // namespace
+
+// Empty image-data chunks are legal and carry nothing, wherever they stand; the decoder once handed
+// stb an empty first one, which it copied from a null buffer.
+TEST(PngDecodeTest, EmptyImageDataChunksAddNothing) {
+  auto chunks = SplitPng(MakePng(6, 4, 3));
+  ASSERT_EQ(chunks.size(), 3u);  // IHDR, IDAT, IEND
+  ASSERT_EQ(chunks[1].type, "IDAT");
+  const PngChunk header = chunks[0], data = chunks[1], end = chunks[2], empty{"IDAT", ""};
+  const PngChunk firstHalf{"IDAT", data.data.substr(0, data.data.size() / 2)};
+  const PngChunk secondHalf{"IDAT", data.data.substr(data.data.size() / 2)};
+  const std::vector<PngChunk> layouts[] = {
+      {header, empty, data, end},
+      {header, empty, empty, firstHalf, empty, secondHalf, empty, end},
+      {header, data, empty, end},
+  };
+  for (size_t i = 0; i < std::size(layouts); ++i) {
+    Texture2D tex;
+    std::string error;
+    ASSERT_TRUE(DecodePng(JoinPng(layouts[i]), tex, error)) << "layout " << i << ": " << error;
+    EXPECT_EQ(tex.width, 6);
+    EXPECT_EQ(tex.height, 4);
+    EXPECT_EQ(tex.pixels, TestPixels(6, 4, 3)) << "layout " << i;
+  }
+  std::string noData = JoinPng({header, empty, empty, end});
+  std::string cutAfterEmpty = JoinPng({header, empty});
+  cutAfterEmpty.resize(cutAfterEmpty.size() - 4);  // ends before the empty chunk's checksum
+  for (const std::string& png : {noData, cutAfterEmpty}) {
+    Texture2D tex;
+    std::string error;
+    EXPECT_FALSE(DecodePng(png, tex, error));
+    EXPECT_NE(error.find("damaged PNG image"), std::string::npos) << error;
+  }
 }
 
 class BundlePrefabTest : public testing_support::EngineTest {};

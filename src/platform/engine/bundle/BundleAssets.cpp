@@ -1,5 +1,6 @@
 #include "platform/engine/bundle/BundleAssets.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/engine/Resources.h"
@@ -35,6 +36,33 @@ constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1
 bool IsPng(std::string_view bytes) {
   return bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
 }
+
+// stb copies an empty image-data chunk that comes before any image data from a null buffer, which
+// is undefined; such chunks carry nothing, so they are dropped (into `copy`) before decoding, even
+// one cut off before its checksum. The walk stops at the first other chunk that does not fit and
+// leaves the rest for stb to refuse.
+std::string_view WithoutEmptyDataChunks(std::string_view bytes, std::string& copy) {
+  bool copying = false;
+  size_t pos = sizeof kPngSignature;
+  while (bytes.size() - pos >= 8) {
+    auto* p = reinterpret_cast<const unsigned char*>(bytes.data() + pos);
+    size_t length = static_cast<size_t>(p[0]) << 24 | static_cast<size_t>(p[1]) << 16 |
+                    static_cast<size_t>(p[2]) << 8 | p[3];
+    size_t chunk = std::min(bytes.size() - pos, length + 12);
+    bool drop = length == 0 && std::memcmp(p + 4, "IDAT", 4) == 0;
+    if (!drop && chunk < length + 12) break;
+    if (drop && !copying) {
+      copy.assign(bytes.substr(0, pos));
+      copying = true;
+    } else if (!drop && copying) {
+      copy.append(bytes.substr(pos, chunk));
+    }
+    pos += chunk;
+  }
+  if (!copying) return bytes;
+  copy.append(bytes.substr(pos));
+  return copy;
+}
 }  // namespace
 
 bool PeekPngSize(std::string_view bytes, int& width, int& height, std::string& error) {
@@ -63,8 +91,10 @@ bool PeekPngSize(std::string_view bytes, int& width, int& height, std::string& e
 bool DecodePng(std::string_view bytes, Texture2D& into, std::string& error) {
   int w = 0, h = 0;
   if (!PeekPngSize(bytes, w, h, error)) return false;
+  std::string copy;
+  std::string_view png = WithoutEmptyDataChunks(bytes, copy);
   int comp = 0;
-  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w,
+  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()), &w,
                                       &h, &comp, 4);
   if (!px) {
     error = std::string("damaged PNG image (") + stbi_failure_reason() + ")";

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <system_error>
 
+#include "platform/engine/DiskSpace.h"
 #include "platform/engine/Text.h"
 
 namespace engine::net {
@@ -31,7 +32,9 @@ bool BodySink::Write(const char* data, size_t size) {
     return true;
   }
   if (!file_ && !Open()) return false;
-  if (std::fwrite(data, 1, size, file_) != size) {
+  size_t room = disk::Allow(size);
+  if (std::fwrite(data, 1, room, file_) != room || room < size) {
+    if (room < size) errno = ENOSPC;
     error_ = "Cannot write file " + path_ + ": " + std::strerror(errno);
     return false;
   }
