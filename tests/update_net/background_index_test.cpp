@@ -28,12 +28,6 @@ namespace fs = std::filesystem;
 namespace pl = AppFramework::pipeline;
 using testing_support::ReadFile;
 
-std::map<std::string, std::string> Md5s(const std::string& list) {
-  std::map<std::string, std::string> out;
-  for (auto& e : pl::ReadFileList(list, pl::ListKind::Server).entries) out[e.name] = e.md5;
-  return out;
-}
-
 // What is wrong with the index on disk now ("" when nothing): it lists every file of the package
 // (a snapshot drops no record), and each record names a file in place with its MD5, unless it is
 // the package's record of a file the server changed. `seen`: the text judged last, not judged
@@ -141,7 +135,7 @@ TEST_F(UpdateNetTest, TheIndexOnDiskListsOnlyWholeFilesWhileItsWriterWorks) {
     SCOPED_TRACE(c.what);
     auto v2 = Pack("v2", 1002, WithNewFiles(c.changes ? ChangedContent() : BaseContent(), c.newFiles, c.folderChars));
     FreshRow(v1, v2);
-    const auto package = Md5s(PackageList(v1)), server = Md5s(ServerList());
+    const auto package = Md5ByName(PackageList(v1)), server = Md5ByName(ServerList());
     int toFetch = 0;
     for (auto& [name, md5] : server) toFetch += !package.count(name) || package.at(name) != md5;
     const fs::path writable = Writable();
@@ -197,7 +191,7 @@ TEST_F(UpdateNetTest, AnEngineEndingMidUpdateLandsTheLastSnapshotAndStopsItsWrit
   auto v2 = Pack("v2", 1002, WithNewFiles(ChangedContent(), 60));
   InstallPackage(v1);
   Publish(v2);
-  const auto package = Md5s(PackageList(v1)), server = Md5s(ServerList());
+  const auto package = Md5ByName(PackageList(v1)), server = Md5ByName(ServerList());
   const fs::path writable = Writable();
 
   // The client's road: the manager through the facade, kept by its registry past the engine.
