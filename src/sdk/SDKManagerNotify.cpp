@@ -1,6 +1,5 @@
 // The SDK manager's answers: the native message of the Android side, the one-shot answer
 // operations, and the publisher SDK's callbacks.
-#include <charconv>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +9,7 @@
 #include "platform/engine/Log.h"
 #include "platform/lua/State.h"
 #include "script_host/Lua_LuaManager.h"
+#include "sdk/NativeMessage.h"
 #include "sdk/QoGameSdk.h"
 #include "sdk/SDKManager.h"
 #include "sdk/SDKManagerDetail.h"
@@ -17,41 +17,13 @@
 namespace AppFramework {
 
 using sdk_detail::CallOnce;
-using Json = nlohmann::ordered_json;
+using sdk_detail::LoginMembers;
+using sdk_detail::Member;
+using sdk_detail::ParseInt;
+using sdk_detail::ParseResult;
+using sdk_detail::ReadNotify;
 
 namespace {
-
-// A decimal 32-bit integer: optional sign and digits, nothing else.
-std::optional<int32_t> ParseInt(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (*begin == '+') ++begin;
-  int32_t v = 0;
-  auto [ptr, ec] = std::from_chars(begin, end, v);
-  if (ec != std::errc() || ptr != end || begin == end) return std::nullopt;
-  return v;
-}
-
-// A member read as text: a string as it is, a number or boolean as its JSON text; null or absent
-// gives none. Objects and arrays are refused (false).
-bool MemberText(const Json& j, const char* key, std::optional<std::string>* out) {
-  out->reset();
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return true;
-  if (it->is_object() || it->is_array()) return false;
-  *out = it->is_string() ? it->get<std::string>() : it->dump();
-  return true;
-}
-
-// The code: a JSON integer in range, or a string holding a decimal integer.
-std::optional<int32_t> CodeOf(const Json& j) {
-  auto it = j.find("code");
-  if (it == j.end()) return std::nullopt;
-  if (it->is_string()) return ParseInt(it->get<std::string>());
-  if (it->is_number_integer()) return ParseInt(it->dump());
-  return std::nullopt;
-}
 
 lua_State* HostState() {
   auto host = AppFacade::Instance().GetManager<Lua_LuaManager>();
@@ -64,36 +36,6 @@ luab::TableRef NewTable(lua_State* L) {
   luab::TableRef t(L, -1);
   lua_pop(L, 1);
   return t;
-}
-
-// Publisher answers: a JSON object, or an error logged.
-std::optional<Json> ParseResult(const std::string& method, const std::string& text) {
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    engine::Log::Error("[SDK] " + method + ": the answer is not a JSON object");
-    return std::nullopt;
-  }
-  return j;
-}
-
-// A required member of a publisher answer, or an error logged at it.
-template <class T>
-std::optional<T> Member(const Json& j, const std::string& method, const char* key) {
-  auto it = j.find(key);
-  try {
-    if (it != j.end()) {
-      if constexpr (std::is_same_v<T, std::string>) {
-        if (it->is_string()) return it->template get<std::string>();
-        if (!it->is_object() && !it->is_array() && !it->is_null()) return it->dump();
-      } else if constexpr (std::is_same_v<T, int>) {
-        if (it->is_boolean()) return it->template get<bool>() ? 1 : 0;
-        if (it->is_number_integer()) return it->template get<int>();
-      }
-    }
-  } catch (const std::exception&) {
-  }
-  engine::Log::Error("[SDK] " + method + ": the answer lacks a usable \"" + key + "\"");
-  return std::nullopt;
 }
 
 }  // namespace
@@ -113,44 +55,29 @@ void SDKManager::Awake() {
 }
 
 void SDKManager::ReceiveNotifyFromSDK(const std::string& jsonstr) {
-  // Messages carry login tokens and order data: the log shows their kinds, codes and lengths only.
-  engine::Log::Info("ReceiveNotifyFromSDK:(" + std::to_string(jsonstr.size()) + " bytes)");
   auto fail = [](const std::string& why) { engine::Log::Error("[SDK] ReceiveNotifyFromSDK: " + why); };
-  Json msg = Json::parse(jsonstr, nullptr, false);
-  if (msg.is_discarded() || !msg.is_object()) return fail("the message is not a JSON object");
-
-  std::optional<std::string> type;
-  if (!MemberText(msg, "callbackType", &type)) return fail("\"callbackType\" is an object or a list");
-  engine::Log::Info("backType:" + type.value_or(""));
-  auto code = CodeOf(msg);
-  if (!code) return fail("\"code\" is missing or not a decimal integer");
-  engine::Log::Info("code:" + std::to_string(*code));
-  std::optional<std::string> data;
-  if (!MemberText(msg, "data", &data)) return fail("\"data\" is an object or a list");
-  engine::Log::Info("data:(" + std::to_string(data ? data->size() : 0) + " bytes)");
-
-  const std::string t = type.value_or("");
-  const std::string d = data.value_or("");
+  auto notify = ReadNotify(jsonstr);
+  if (!notify) return;
+  const std::string& t = notify->type;
+  const std::string& d = notify->data;
+  const int32_t code = notify->code;
   if (t == "Pay") {
-    ProcessPayCallBack(*code, d);
+    ProcessPayCallBack(code, d);
   } else if (t == "Currency") {
-    ProcessCurrencyCallBack(*code, d);
+    ProcessCurrencyCallBack(code, d);
   } else if (t == "AndroidSDKInt") {
     auto level = ParseInt(d);
     if (!level) return fail("the Android API level is not a decimal integer");
     isSafeAreaSupport = *level >= 28;
   } else if (t == "zuShare") {
-    ProcessShareCallback(*code);
+    ProcessShareCallback(code);
   } else if (t == "Login") {
     lua_State* L = HostState();
     if (!L) return fail("a login arrived while the Lua host has no interpreter");
-    Json login = Json::parse(d, nullptr, false);
-    if (login.is_discarded() || !login.is_object()) return fail("the login data is not a JSON object");
+    auto login = LoginMembers(d);
+    if (!login) return fail("the login data is not a JSON object");
     luab::TableRef table = NewTable(L);
-    for (auto it = login.begin(); it != login.end(); ++it) {
-      const Json& v = it.value();
-      table.Set(it.key(), v.is_string() ? v.get<std::string>() : v.is_null() ? std::string() : v.dump());
-    }
+    for (const auto& [key, text] : *login) table.Set(key, text);
     if (_onLogin) {
       luab::FunctionRef fn = _onLogin.Clone();
       fn.CallChecked(table);
@@ -161,9 +88,9 @@ void SDKManager::ReceiveNotifyFromSDK(const std::string& jsonstr) {
   } else if (t == "Logout") {
     CallLuaLogOut();
   } else if (t == "Bind") {
-    ProcessBindCallBack(*code, d);
+    ProcessBindCallBack(code, d);
   } else if (t == "RemoveAccount") {
-    ProcessRemoveAccountCallBack(*code);
+    ProcessRemoveAccountCallBack(code);
   } else if (t == "AIHelpRedCount") {
     auto count = ParseInt(d);
     if (!count) return fail("the unread count is not a decimal integer");
