@@ -1,6 +1,8 @@
 #include "sdk/NativeMessage.h"
 
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <exception>
 #include <type_traits>
 
@@ -95,7 +97,13 @@ std::optional<T> Member(const Json& j, const std::string& method, const char* ke
         if (!it->is_object() && !it->is_array() && !it->is_null()) return it->dump();
       } else if constexpr (std::is_same_v<T, int>) {
         if (it->is_boolean()) return it->template get<bool>() ? 1 : 0;
-        if (it->is_number_integer()) return it->template get<int>();
+        // In range only: get<int> would wrap 4294967297 to 1.
+        if (it->is_number_unsigned() && it->template get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX))
+          return static_cast<int>(it->template get<uint64_t>());
+        if (it->is_number_integer() && !it->is_number_unsigned()) {
+          const int64_t v = it->template get<int64_t>();
+          if (v >= INT32_MIN && v <= INT32_MAX) return static_cast<int>(v);
+        }
       }
     }
   } catch (const std::exception&) {

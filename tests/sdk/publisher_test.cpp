@@ -119,6 +119,11 @@ TEST_F(PublisherTest, ResultCodesThroughEachCallback) {
       {"", "logoutCallBack", R"({"retCode":22,"msg":"busy"})", ""},
       {"", "payCallBack", R"({"retCode":32,"msg":""})", ""},  // the pay request was answered already
       {"", "showRealNameCallBack", R"({"retCode":2,"msg":""})", ""},
+      // Codes past 32 bits are no code at all, never a wrapped one (1 fail, 5 switch, 2 cancel).
+      {"sdk:Login(Hit('login'), 1)", "loginCallBack", R"({"retCode":4294967297,"msg":"wrapped"})", "", true},
+      {"", "loginCallBack", R"({"retCode":4294967301,"msg":""})", ""},
+      {"sdk:Login(Hit('login'), 1)", "loginCallBack", R"({"retCode":-4294967294,"msg":""})", "", true},
+      {"", "logoutCallBack", R"({"retCode":18446744073709551615,"msg":""})", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.text);

@@ -262,6 +262,43 @@ TEST(PngDecodeTest, EmptyImageDataChunksAddNothing) {
   }
 }
 
+// stb grows its buffer to an image-data chunk's stated length before it reads the chunk, so a tiny
+// file stating a gigabyte of image data made it allocate two. Such a file is damaged at once.
+TEST(PngDecodeTest, ImageDataLongerThanTheFileIsRefusedBeforeDecoding) {
+  const std::string good = MakePng(6, 4, 3);
+  auto chunks = SplitPng(good);
+  ASSERT_EQ(chunks.size(), 3u);
+  const PngChunk header = chunks[0], data = chunks[1], end = chunks[2];
+  // Sets the stated length of the n-th chunk (0 is the header) of a well-formed file.
+  auto withLength = [](std::string png, size_t n, uint32_t length) {
+    size_t pos = 8;
+    for (size_t i = 0; i < n; ++i) {
+      auto* p = reinterpret_cast<const unsigned char*>(png.data() + pos);
+      pos += 12 + (size_t{p[0]} << 24 | size_t{p[1]} << 16 | size_t{p[2]} << 8 | p[3]);
+    }
+    for (int k = 0; k < 4; ++k) png[pos + k] = static_cast<char>(length >> (24 - 8 * k) & 0xff);
+    return png;
+  };
+  const std::string twoData = JoinPng({header, data, data, end});
+  const size_t dataLength = data.data.size();
+  const struct {
+    const char* name;
+    std::string png;
+  } cases[] = {
+      {"a gigabyte stated", withLength(good, 1, 0x4000002e)},
+      {"the largest length", withLength(good, 1, 0xffffffff)},
+      {"one byte past the end", withLength(good, 1, static_cast<uint32_t>(good.size() - 8 - 8 - 25 + 1))},
+      {"the second of two, a gigabyte", withLength(twoData, 2, 0x40000000)},
+      {"cut inside its data", good.substr(0, 8 + 25 + 8 + dataLength / 2)},
+  };
+  for (const auto& c : cases) {
+    Texture2D tex;
+    std::string error;
+    EXPECT_FALSE(DecodePng(c.png, tex, error)) << c.name;
+    EXPECT_NE(error.find("image data runs past the end"), std::string::npos) << c.name << ": " << error;
+  }
+}
+
 class BundlePrefabTest : public testing_support::EngineTest {};
 
 TEST_F(BundlePrefabTest, PrefabFromABundleInstantiates) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/engine/Resources.h"
 
@@ -37,11 +38,13 @@ bool IsPng(std::string_view bytes) {
   return bytes.size() >= sizeof kPngSignature && std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
 }
 
-// stb copies an empty image-data chunk that comes before any image data from a null buffer, which
-// is undefined; such chunks carry nothing, so they are dropped (into `copy`) before decoding, even
-// one cut off before its checksum. The walk stops at the first other chunk that does not fit and
-// leaves the rest for stb to refuse.
-std::string_view WithoutEmptyDataChunks(std::string_view bytes, std::string& copy) {
+// Walks the chunks up to the end marker before stb sees them. stb copies an empty image-data
+// chunk that comes before any image data from a null buffer, which is undefined; such chunks carry
+// nothing, so they are dropped (into `copy`), even one cut off before its checksum. stb also grows
+// its buffer to an image-data chunk's stated length before reading it, so a chunk that states more
+// bytes than the file holds is refused here (nullopt) rather than allocated. The walk stops at the
+// first other chunk that does not fit and leaves the rest for stb to refuse.
+std::optional<std::string_view> CheckedDataChunks(std::string_view bytes, std::string& copy) {
   bool copying = false;
   size_t pos = sizeof kPngSignature;
   while (bytes.size() - pos >= 8) {
@@ -49,7 +52,9 @@ std::string_view WithoutEmptyDataChunks(std::string_view bytes, std::string& cop
     size_t length = static_cast<size_t>(p[0]) << 24 | static_cast<size_t>(p[1]) << 16 |
                     static_cast<size_t>(p[2]) << 8 | p[3];
     size_t chunk = std::min(bytes.size() - pos, length + 12);
-    bool drop = length == 0 && std::memcmp(p + 4, "IDAT", 4) == 0;
+    const bool data = std::memcmp(p + 4, "IDAT", 4) == 0;
+    bool drop = length == 0 && data;
+    if (data && length > bytes.size() - pos - 8) return std::nullopt;
     if (!drop && chunk < length + 12) break;
     if (drop && !copying) {
       copy.assign(bytes.substr(0, pos));
@@ -58,10 +63,11 @@ std::string_view WithoutEmptyDataChunks(std::string_view bytes, std::string& cop
       copy.append(bytes.substr(pos, chunk));
     }
     pos += chunk;
+    if (std::memcmp(p + 4, "IEND", 4) == 0) break;
   }
   if (!copying) return bytes;
   copy.append(bytes.substr(pos));
-  return copy;
+  return std::string_view(copy);
 }
 }  // namespace
 
@@ -92,9 +98,13 @@ bool DecodePng(std::string_view bytes, Texture2D& into, std::string& error) {
   int w = 0, h = 0;
   if (!PeekPngSize(bytes, w, h, error)) return false;
   std::string copy;
-  std::string_view png = WithoutEmptyDataChunks(bytes, copy);
+  auto png = CheckedDataChunks(bytes, copy);
+  if (!png) {
+    error = "damaged PNG image (image data runs past the end of the file)";
+    return false;
+  }
   int comp = 0;
-  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()), &w,
+  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png->data()), static_cast<int>(png->size()), &w,
                                       &h, &comp, 4);
   if (!px) {
     error = std::string("damaged PNG image (") + stbi_failure_reason() + ")";
