@@ -62,13 +62,14 @@ TEST_F(ManyFiles, FewFileHandlesNeverCorruptAndTheUpdateCompletes) {
   StartServer(0, release / "server");
   struct Case {
     rlim_t limit;
-    bool bites;  // opens are refused along the way (many times over)
+    bool bites;     // opens are refused along the way (many times over)
+    bool completes;  // the update must complete in this launch (else a clear error may end it)
   };
   // 64 handles are enough for ten transfers at once; with 16 sockets and temporary files are
   // refused hundreds of times and the refused files are tried again.
-  const Case cases[] = {{64, false}, {16, true}};
+  const Case cases[] = {{64, false, true}, {16, true, false}};
   int launch = 0;
-  for (const auto& [limit, bites] : cases) {
+  for (const auto& [limit, bites, completes] : cases) {
     SCOPED_TRACE("ulimit -n " + std::to_string(limit));
     std::error_code ec;
     fs::remove_all(Data(), ec);
@@ -84,6 +85,7 @@ TEST_F(ManyFiles, FewFileHandlesNeverCorruptAndTheUpdateCompletes) {
     if (bites) {
       EXPECT_TRUE(Has(limited->Err(), "Too many open files")) << "the limit never bit";
     }
+    if (completes) EXPECT_EQ(*status, 0) << limited->Describe();
     if (*status == 0) {
       EXPECT_TRUE(Has(limited->Out(), "sample: Main, content v2")) << limited->Describe();
       ExpectUpdatedTo(served);
