@@ -38,7 +38,10 @@ std::optional<int32_t> ParseInt(const std::string& text) {
   if (text.empty()) return std::nullopt;
   const char* begin = text.data();
   const char* end = begin + text.size();
-  if (*begin == '+') ++begin;
+  if (*begin == '+') {
+    ++begin;
+    if (begin != end && *begin == '-') return std::nullopt;  // from_chars would take "+-7" as -7
+  }
   int32_t v = 0;
   auto [ptr, ec] = std::from_chars(begin, end, v);
   if (ec != std::errc() || ptr != end || begin == end) return std::nullopt;

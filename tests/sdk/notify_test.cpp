@@ -36,6 +36,9 @@ TEST_F(NotifyTest, MalformedMessagesChangeNothingAndLogOneErrorEach) {
       R"({"callbackType":"Pay","code":1.5,"data":"x"})",
       R"({"callbackType":"Pay","code":"12abc"})",
       R"({"callbackType":"Pay","code":"99999999999"})",
+      R"({"callbackType":"Pay","code":"+-7"})",  // one sign, not two
+      R"({"callbackType":"Pay","code":"-+7"})",
+      R"({"callbackType":"Pay","code":"+"})",
       R"({"callbackType":"Pay","code":true})",
       R"({"callbackType":"Pay","code":null})",
       R"({"callbackType":"Pay","code":1,"data":{"a":1}})",
@@ -43,6 +46,7 @@ TEST_F(NotifyTest, MalformedMessagesChangeNothingAndLogOneErrorEach) {
       R"({"callbackType":{"t":"Pay"},"code":1})",
       R"({"callbackType":"AndroidSDKInt","code":0,"data":"28.5"})",
       R"({"callbackType":"AndroidSDKInt","code":0,"data":"abc"})",
+      R"({"callbackType":"AndroidSDKInt","code":0,"data":"+-28"})",
       R"({"callbackType":"AndroidSDKInt","code":0})",
       R"({"callbackType":"AIHelpRedCount","code":0,"data":"many"})",
       R"({"callbackType":"Login","code":1,"data":"not an object"})",
