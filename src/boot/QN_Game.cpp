@@ -19,6 +19,7 @@
 #include "script_host/LuaBinder.h"
 #include "services/Lua_NetworkManager.h"
 #include "ui/SmallComponents.h"
+#include "ui/UiComponents.h"
 
 namespace Quenra {
 
@@ -50,6 +51,8 @@ void QN_Game::Awake() {
   AppFramework::Localization::SetLookup(&AppFramework::LocalizationManager::GetLanKeyWord);
   AppFramework::Lua_LuaManager::GetSystemLanguage = &AppFramework::LuaCommonFun::GetSystemLanguage;
   m_Instance = Self<QN_Game>();
+  // Before any screen is instantiated: screens place the UI components.
+  AppFramework::RegisterUiComponentFactories();
   AppFramework::BGScaler::BootCanvas = [] {
     auto game = QN_Game::Instance();
     return game ? game->UITf : engine::Ptr<engine::GameObject>();

@@ -1,6 +1,7 @@
-// The boot view on "GameManager": logs the device tier, loads the language table, fits the UI canvas
-// to the screen, keeps the screen awake and switches the engine log by the settings. It also keeps
-// the state of an optional fetch of the store's expansion file and posts "openGame" records.
+// The boot view on "GameManager": logs the device tier, loads the language table, lets screens place
+// the UI components, fits the UI canvas to the screen, keeps the screen awake and switches the engine
+// log by the settings. It also keeps the state of an optional fetch of the store's expansion file and
+// posts "openGame" records.
 #pragma once
 #include <cstdint>
 #include <memory>

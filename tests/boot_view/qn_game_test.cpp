@@ -20,8 +20,11 @@
 #include "framework/GameSettingsAsset.h"
 #include "platform/engine/bundle/Md5.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Screen.h"
 #include "services/Lua_NetworkManager.h"
+#include "ui/HyperlinkText.h"
+#include "ui/UIPolygon.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -122,6 +125,25 @@ TEST_F(QNGameTest, CreationLogsTierLoadsLanguageAndKeepsTheScreenAwake) {
   EXPECT_TRUE(tierLine);
   // The shipped English table is loaded.
   EXPECT_EQ(AppFramework::LocalizationManager::GetLanKeyWord("", "BtnSure"), "Confirm");
+}
+
+TEST_F(QNGameTest, ScreensBuiltAfterTheBootViewPlaceTheUiComponents) {
+  // A stand-in under one name shows that the boot view's own registration is the one in force.
+  engine::ComponentRegistry::Register("HyperlinkText", [](engine::GameObject& go, const nlohmann::json&) {
+    return engine::Ptr<engine::Component>(go.AddComponent<engine::Text>());
+  });
+  Boot();
+  const nlohmann::json screen = {
+      {"name", "Screen"},
+      {"components", {{{"type", "HyperlinkText"}, {"text", "<a href=u>go</a>"}}, {{"type", "UIPolygon"}, {"sides", 6}}}}};
+  auto go = engine::Resources::Instantiate(screen, {});
+  ASSERT_TRUE(go);
+  EXPECT_FALSE(log_.Contains("unknown component type"));
+  auto link = go->GetComponent<AppFramework::HyperlinkText>();
+  ASSERT_TRUE(link);
+  EXPECT_EQ(link->text, "<a href=u>go</a>");
+  ASSERT_TRUE(go->GetComponent<AppFramework::UIPolygon>());
+  EXPECT_EQ(go->GetComponent<AppFramework::UIPolygon>()->sides, 6);
 }
 
 TEST_F(QNGameTest, LogSwitch) {

@@ -1,6 +1,8 @@
 // Built-in resources and prefabs: instantiation through the factory registry, and bad input.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Tween.h"
@@ -61,6 +63,43 @@ TEST_F(ResourcesTest, BadInputGivesOneClearErrorAndNoObject) {
   }
   EXPECT_FALSE(E().resources().InstantiatePrefab("Missing"));
   EXPECT_FALSE(E().resources().LoadText("../etc/passwd"));
+}
+
+TEST_F(ResourcesTest, WrongTypedFieldIsLoggedByNameAndKeepsTheDefault) {
+  using nlohmann::json;
+  const struct {
+    json entry;
+    const char* field;
+  } cases[] = {
+      {{{"type", "Image"}, {"color", {1, 0, "red", 1}}, {"fillAmount", 0.5}}, "color"},
+      {{{"type", "RectTransform"}, {"sizeDelta", {1, 2, 3}}, {"pivot", {0, 1}}}, "sizeDelta"},
+      {{{"type", "Text"}, {"fontSize", 24.5}, {"text", "kept"}}, "fontSize"},
+      {{{"type", "CanvasGroup"}, {"alpha", "half"}}, "alpha"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    log_.Clear();
+    auto go = Resources::Instantiate({{"name", "Box"}, {"components", {c.entry}}}, {});
+    ASSERT_TRUE(go);
+    EXPECT_EQ(log_.CountLevel(LogLevel::Error), 1);
+    EXPECT_TRUE(log_.Contains(std::string("Prefab field \"") + c.field + "\" has the wrong type"));
+    if (auto img = go->GetComponent<Image>()) {
+      EXPECT_EQ(img->color, Color{});
+      EXPECT_FLOAT_EQ(img->fillAmount(), 0.5f);
+    }
+    if (auto rt = go->GetComponent<RectTransform>()) {
+      EXPECT_EQ(rt->sizeDelta, (Vec2{100, 100}));
+      EXPECT_EQ(rt->pivot, (Vec2{0, 1}));
+    }
+    if (auto text = go->GetComponent<Text>()) {
+      EXPECT_EQ(text->fontSize, 24);
+      EXPECT_EQ(text->text, "kept");
+    }
+    if (auto group = go->GetComponent<CanvasGroup>()) {
+      EXPECT_FLOAT_EQ(group->alpha(), 1.f);
+    }
+    go->Destroy();
+  }
 }
 
 TEST_F(ResourcesTest, TweensRunOnTheEngineClock) {

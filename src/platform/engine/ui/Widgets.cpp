@@ -4,6 +4,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PrefabFields.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/ui/Controls.h"
 #include "platform/engine/ui/RectLayout.h"
@@ -69,35 +70,31 @@ Ptr<Camera> FindMainCamera(const Ptr<GameObject>& go) {
     if (auto c = FindMainCamera(ch)) return c;
   return {};
 }
-
-template <class T>
-T Field(const nlohmann::json& f, const char* key, T fallback) {
-  if (!f.contains(key)) return fallback;
-  try {
-    return f[key].get<T>();
-  } catch (const std::exception&) {
-    Log::Error(std::string("Prefab field \"") + key + "\" has the wrong type");
-    return fallback;
-  }
-}
-Vec2 Field2(const nlohmann::json& f, const char* key, Vec2 fallback) {
-  if (f.contains(key) && f[key].is_array() && f[key].size() == 2 && f[key][0].is_number() && f[key][1].is_number())
-    return {f[key][0].get<float>(), f[key][1].get<float>()};
-  return fallback;
-}
-Color FieldColor(const nlohmann::json& f, Color fallback) {
-  if (f.contains("color") && f["color"].is_array() && f["color"].size() == 4) {
-    auto& c = f["color"];
-    return {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c[3].get<float>()};
-  }
-  return fallback;
-}
 }  // namespace
 
 Ptr<Camera> Camera::main() {
   for (auto& r : Engine::Current().Roots())
     if (auto c = FindMainCamera(r)) return c;
   return {};
+}
+
+void ReadPrefabFields(Graphic& c, const nlohmann::json& f) { c.color = FieldColor(f, c.color); }
+
+void ReadPrefabFields(Image& c, const nlohmann::json& f) {
+  ReadPrefabFields(static_cast<Graphic&>(c), f);
+  std::string type = Field<std::string>(f, "imageType", "Simple");
+  if (type == "Filled") c.type = Image::Type::Filled;
+  else if (type == "Sliced") c.type = Image::Type::Sliced;
+  else if (type == "Tiled") c.type = Image::Type::Tiled;
+  c.set_fillAmount(Field(f, "fillAmount", c.fillAmount()));
+  c.raycastTarget = Field(f, "raycastTarget", c.raycastTarget);
+}
+
+void ReadPrefabFields(Text& c, const nlohmann::json& f) {
+  ReadPrefabFields(static_cast<Graphic&>(c), f);
+  c.text = Field(f, "text", c.text);
+  c.fontSize = Field(f, "fontSize", c.fontSize);
+  c.alignment = static_cast<TextAnchor>(std::clamp(Field(f, "alignment", static_cast<int>(c.alignment)), 0, 8));
 }
 
 void RegisterBuiltinComponents() {
@@ -129,26 +126,17 @@ void RegisterBuiltinComponents() {
   });
   ComponentRegistry::Register("Image", [](GameObject& go, const json& f) {
     auto c = go.AddComponent<Image>();
-    c->color = FieldColor(f, c->color);
-    std::string type = Field<std::string>(f, "imageType", "Simple");
-    if (type == "Filled") c->type = Image::Type::Filled;
-    else if (type == "Sliced") c->type = Image::Type::Sliced;
-    else if (type == "Tiled") c->type = Image::Type::Tiled;
-    c->set_fillAmount(Field(f, "fillAmount", 1.f));
-    c->raycastTarget = Field(f, "raycastTarget", true);
+    ReadPrefabFields(*c, f);
     return Ptr<Component>(c);
   });
   ComponentRegistry::Register("RawImage", [](GameObject& go, const json& f) {
     auto c = go.AddComponent<RawImage>();
-    c->color = FieldColor(f, c->color);
+    ReadPrefabFields(*c, f);
     return Ptr<Component>(c);
   });
   ComponentRegistry::Register("Text", [](GameObject& go, const json& f) {
     auto c = go.AddComponent<Text>();
-    c->text = Field<std::string>(f, "text", "");
-    c->fontSize = Field(f, "fontSize", 24);
-    c->alignment = static_cast<TextAnchor>(std::clamp(Field(f, "alignment", 0), 0, 8));
-    c->color = FieldColor(f, c->color);
+    ReadPrefabFields(*c, f);
     return Ptr<Component>(c);
   });
   ComponentRegistry::Register("Slider", [](GameObject& go, const json& f) {

@@ -2,6 +2,7 @@
 // The other controls are in Controls.h; the event system in EventSystem.h.
 #pragma once
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -264,5 +265,11 @@ class Camera : public Component {
   // The camera tagged "MainCamera", if any.
   static Ptr<Camera> main();
 };
+
+// The prefab fields of the built-in graphics (the colour; an image's type, fill and hit flag; a
+// text's text, size and alignment), for the factories of these types and of the types built on them.
+void ReadPrefabFields(Graphic& c, const nlohmann::json& f);
+void ReadPrefabFields(Image& c, const nlohmann::json& f);
+void ReadPrefabFields(Text& c, const nlohmann::json& f);
 
 }  // namespace engine
