@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "boot/DevicePerformanceUtil.h"
+#include "boot/LocalizationItem.h"
 #include "boot/LuaHelper.h"
 #include "boot/LuaCommonFun.h"
 #include "boot/LocalizationManager.h"
@@ -53,6 +54,7 @@ void QN_Game::Awake() {
   m_Instance = Self<QN_Game>();
   // Before any screen is instantiated: screens place the UI components.
   AppFramework::RegisterUiComponentFactories();
+  AppFramework::LocalizationItem::RegisterComponentFactory();
   AppFramework::BGScaler::BootCanvas = [] {
     auto game = QN_Game::Instance();
     return game ? game->UITf : engine::Ptr<engine::GameObject>();

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "boot/LocalizationItem.h"
 #include "boot/LocalizationManager.h"
 #include "boot/LuaCommonFun.h"
 #include "boot/LuaHelper.h"
@@ -135,7 +136,10 @@ TEST_F(QNGameTest, ScreensBuiltAfterTheBootViewPlaceTheUiComponents) {
   Boot();
   const nlohmann::json screen = {
       {"name", "Screen"},
-      {"components", {{{"type", "HyperlinkText"}, {"text", "<a href=u>go</a>"}}, {{"type", "UIPolygon"}, {"sides", 6}}}}};
+      {"components",
+       {{{"type", "HyperlinkText"}, {"text", "<a href=u>go</a>"}},
+        {{"type", "UIPolygon"}, {"sides", 6}},
+        {{"type", "LocalizationItem"}, {"Itemkey", "title"}}}}};
   auto go = engine::Resources::Instantiate(screen, {});
   ASSERT_TRUE(go);
   EXPECT_FALSE(log_.Contains("unknown component type"));
@@ -144,6 +148,8 @@ TEST_F(QNGameTest, ScreensBuiltAfterTheBootViewPlaceTheUiComponents) {
   EXPECT_EQ(link->text, "<a href=u>go</a>");
   ASSERT_TRUE(go->GetComponent<AppFramework::UIPolygon>());
   EXPECT_EQ(go->GetComponent<AppFramework::UIPolygon>()->sides, 6);
+  ASSERT_TRUE(go->GetComponent<AppFramework::LocalizationItem>());
+  EXPECT_EQ(go->GetComponent<AppFramework::LocalizationItem>()->Itemkey, "title");
 }
 
 TEST_F(QNGameTest, LogSwitch) {
