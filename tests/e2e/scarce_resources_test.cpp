@@ -64,12 +64,15 @@ TEST_F(ManyFiles, FewFileHandlesNeverCorruptAndTheUpdateCompletes) {
     rlim_t limit;
     bool bites;     // opens are refused along the way (many times over)
     bool completes;  // the update must complete in this launch (else a clear error may end it)
+    int seconds;     // how long it may take
   };
   // 64 handles are enough for ten transfers at once; with 16 sockets and temporary files are
-  // refused hundreds of times and the refused files are tried again.
-  const Case cases[] = {{64, false, true}, {16, true, false}};
+  // refused hundreds of times and the refused files are tried again, each after its retry delay
+  // (up to 30 s): here that run spends most of its time waiting, and on a loaded machine it took
+  // more than two minutes.
+  const Case cases[] = {{64, false, true, 120}, {16, true, false, 400}};
   int launch = 0;
-  for (const auto& [limit, bites, completes] : cases) {
+  for (const auto& [limit, bites, completes, seconds] : cases) {
     SCOPED_TRACE("ulimit -n " + std::to_string(limit));
     std::error_code ec;
     fs::remove_all(Data(), ec);
@@ -80,7 +83,7 @@ TEST_F(ManyFiles, FewFileHandlesNeverCorruptAndTheUpdateCompletes) {
       limited = Launch("limited" + std::to_string(++launch));
     }
     // It ends on its own: the update done and the game run, or a clear error.
-    auto status = limited->Wait(120);
+    auto status = limited->Wait(seconds);
     ASSERT_TRUE(status.has_value()) << "the client hung with " << limit << " file handles\n" << limited->Describe();
     if (bites) {
       EXPECT_TRUE(Has(limited->Err(), "Too many open files")) << "the limit never bit";
