@@ -163,6 +163,36 @@ TEST_F(TextEffectsTest, ScriptsSetTheLinkFunctionAndReadTheMarkup) {
   ASSERT_TRUE(lua_->DoString("link = nil collectgarbage()"));
 }
 
+// The script state would otherwise keep every function a link text was ever given.
+TEST_F(TextEffectsTest, AReplacedLinkFunctionIsLetGoAndTheLastGoesWithTheComponent) {
+  auto t = Link("x<a href=h>y</a>");
+  SetGlobal("link", t);
+  ASSERT_TRUE(lua_->DoString(
+      "held = setmetatable({}, {__mode = 'k'}) "
+      "for i = 1, 3 do local f = function() table.insert(calls, 'f' .. i) end held[f] = i link:AddEventFun(f) end "
+      "function Held() collectgarbage() collectgarbage() local n = {} for _, i in pairs(held) do n[#n + 1] = i end "
+      "table.sort(n) return table.concat(n, ',') end"));
+  auto held = [&] {
+    lua_State* L = lua_->L();
+    lua_getglobal(L, "Held");
+    EXPECT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    std::string out = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
+    lua_pop(L, 1);
+    return out;
+  };
+  EXPECT_EQ(held(), "3") << "only the last function is kept";
+  const auto& box = t->m_HrefInfos.at(0).boxes.at(0);
+  engine::PointerEventData e;
+  e.position = {box.x + box.width / 2, box.y + box.height / 2};
+  t->OnPointerClick(e);
+  EXPECT_EQ(Calls(), "f3");
+  ASSERT_TRUE(lua_->DoString("link = nil"));
+  t->gameObject()->Destroy();
+  E().Step();
+  t.reset();
+  EXPECT_EQ(held(), "") << "the last one goes with the component";
+}
+
 // ---- gradients ----
 
 engine::VertexHelper Column(std::initializer_list<engine::Vec2> points) {
