@@ -11,8 +11,9 @@
 //                           list; the same files are served under android/v12/r7/)
 // Benchmarks, one run each:
 //   BM_Download/large, BM_Download/small  the net-mode run over that set's list
-//   BM_Scale         the package extracted into an empty writable folder, then every file updated
-//                    from the server with the package's list as the local index
+//   BM_Scale         the package extracted into an empty writable folder, then an update whose list
+//                    matches the install (every file hashed again, none fetched), then every file
+//                    updated from the server with the package's list as the local index
 // Counters: seconds of each phase, files_per_second, frames, longest_frame_ms, p99_frame_ms and
 // mean_frame_ms (the main thread's work in a frame), index_writes and index_bytes (the local index
 // writes that landed on disk and their bytes, from the index writer), index_handed_in and
@@ -67,6 +68,12 @@ std::string ReadAll(const fs::path& p) {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+int64_t TotalBytes(const std::vector<pipeline::ListEntry>& entries) {
+  int64_t n = 0;
+  for (auto& e : entries) n += e.size;
+  return n;
 }
 
 double ResidentMb() {
@@ -309,6 +316,24 @@ void BM_Scale(benchmark::State& state) {
       else extractSeconds = std::chrono::duration<double>(*stampSaved - start).count();
       FrameCounters(state, b, "extract_");
       if (failure.empty()) wrong = b.Wrong(list->entries);
+      if (failure.empty() && !wrong) {
+        // An update whose list matches the install: every file listed with the server's MD5 is
+        // read and hashed again before anything is fetched, and nothing is. The design's
+        // half-second pause after the list and stamp are saved is left out.
+        for (auto& e : list->entries) {
+          b.run.localResInfoDic.Set(ResInfo{e.name, e.md5, e.size});
+          b.run.NetResInfoDic.Set(ResInfo{e.name, e.md5, e.size});
+        }
+        b.run.downResInfoText = ReadAll(tree / (set + ".list"));
+        b.run.serverVersionTime = b.run.persistPathVersionTime;
+        GameSettingsAsset::Get().UpdateMode = true;
+        b.ResetFrames();
+        const double checkSeconds = b.RunRoutine(b.pipeline->CompareResInfoDics()) - 0.5;
+        state.counters["check_seconds"] = checkSeconds;
+        state.counters["check_mb_per_second"] = checkSeconds > 0 ? static_cast<double>(TotalBytes(list->entries)) / 1048576 / checkSeconds : 0;
+        FrameCounters(state, b, "check_");
+        wrong = b.Wrong(list->entries);
+      }
       if (failure.empty() && !wrong && update) {
         // Every extracted file comes again from the server, the package's list the local index.
         for (auto& e : list->entries) b.run.localResInfoDic.Set(ResInfo{e.name, e.md5, e.size});

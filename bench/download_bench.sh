@@ -292,6 +292,10 @@ for set_name, (r, unzip_s, curl_s) in scale.items():
     print(f"  extraction    {r['extract_seconds']:8.3f} s  {files / r['extract_seconds']:8.1f} files/s;"
           f" unzip {unzip_s:.3f} s: {r['extract_seconds'] / unzip_s:.2f}x unzip's time,"
           f" {files / r['extract_seconds'] / ceiling:.3f}x of the design ceiling")
+    if "check_seconds" in r:
+        print(f"  unchanged     {r['check_seconds']:8.3f} s  {r['check_mb_per_second']:8.1f} MB/s: an update whose list"
+              f" matches the install, every file hashed again and none fetched; longest frame"
+              f" {r['check_longest_frame_ms']:.1f} ms")
     print(f"  update        {r['update_seconds']:8.3f} s  {files / r['update_seconds']:8.1f} files/s;"
           f" curl {curl_s:.3f} s: {r['update_seconds'] / curl_s:.2f}x curl's time,"
           f" {files / r['update_seconds'] / ceiling:.3f}x of the design ceiling")
